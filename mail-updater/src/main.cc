@@ -1,0 +1,5 @@
+#include "mail_updater.h"
+
+int main(int argc, char** argv) {
+  return MailUpdaterMain(argc, argv);
+}

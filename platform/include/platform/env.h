@@ -1,0 +1,79 @@
+// The platform layer: the one place where the programs meet the operating system's
+// edges that differ between the appliance and a development machine (appliance paths,
+// external programs, syslog, file system statistics, the appliance's own kernel calls).
+//
+// `Env` is a small interface with two implementations: the real appliance (root "/")
+// and the simulated appliance, a directory named by VEMO_SYSROOT beneath which every
+// appliance path lives and whose ".sim.conf" holds the simulation's settings.
+// Everything else in the system reaches these edges only through `Env::Current()`.
+#ifndef VEMO_PLATFORM_ENV_H_
+#define VEMO_PLATFORM_ENV_H_
+
+#include <sys/statfs.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vemo::platform {
+
+class Env {
+ public:
+  virtual ~Env() = default;
+
+  // The process's environment: chosen from VEMO_SYSROOT and VEMO_SYSLOG_FILE at the
+  // first call and kept for the life of the process. Never null.
+  static Env* Current();
+
+  // Replaces the process's environment (tests); returns the previous one. The caller
+  // keeps ownership of `env`, which must outlive its use.
+  static Env* Install(Env* env);
+
+  // Builds the environment described by the variables VEMO_SYSROOT and VEMO_SYSLOG_FILE.
+  static std::unique_ptr<Env> FromEnvironment();
+
+  // The root directory: "" for the real appliance, else an absolute directory path.
+  virtual const std::string& Root() const = 0;
+
+  // Resolves an appliance path. Absolute paths are placed beneath the root; relative
+  // paths are returned as they stand. A path whose ".." components would climb above
+  // "/" is refused: the result is "" (which no file operation accepts).
+  virtual std::string Resolve(std::string_view path) const = 0;
+
+  // The program to run for a program named by absolute path: the executable file of
+  // that path beneath the root when there is one, else the host's program of that path.
+  // Bare names and relative paths are returned as they stand.
+  virtual std::string Program(std::string_view path) const = 0;
+
+  // Sends one message to syslog, or appends "<priority name>\t<text>\n" to the
+  // capture file when one is set (one trailing line break of the text is dropped).
+  virtual void Syslog(int priority, std::string_view text) = 0;
+
+  // statfs(2) of an appliance path, with the simulation's free space where one is set.
+  // Returns 0, or -1 with errno set.
+  virtual int StatFs(const char* path, struct statfs* out) const = 0;
+
+  // A system call that only the appliance's kernel has (405 flash buffer, 402 and
+  // 419 to 421 extended status). Returns the call's result, or -1 with errno set;
+  // ENOSYS wherever that kernel is absent.
+  virtual long ApplianceCall(long number, long arg1, long arg2, long arg3) = 0;
+
+  // Runs a command line with /bin/sh, as system(3): the wait status, or -1 when the
+  // shell cannot be run.
+  virtual int System(const std::string& command) = 0;
+};
+
+// The real appliance: appliance paths as they stand, host programs, real syslog (or
+// the capture file `syslog_file` when it is not empty).
+std::unique_ptr<Env> NewApplianceEnv(std::string syslog_file);
+
+// The simulated appliance beneath `root` (an existing directory), with its settings
+// read once from "<root>/.sim.conf".
+std::unique_ptr<Env> NewSimulatedEnv(std::string root, std::string syslog_file);
+
+// Quotes `text` for /bin/sh so that it stands as one word, whatever it holds.
+std::string ShellQuote(std::string_view text);
+
+}  // namespace vemo::platform
+
+#endif  // VEMO_PLATFORM_ENV_H_

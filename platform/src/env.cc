@@ -1,0 +1,53 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/env.h"
+
+namespace vemo::platform {
+namespace {
+
+Env* installed = nullptr;
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+}  // namespace
+
+std::unique_ptr<Env> Env::FromEnvironment() {
+  std::string root = Variable("VEMO_SYSROOT");
+  std::string syslog_file = Variable("VEMO_SYSLOG_FILE");
+  if (!root.empty() && root[0] != '/') {
+    // The programs change directory (into the patch directory): fix the root first.
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) != nullptr) {
+      root = std::string(cwd) + "/" + root;
+    }
+  }
+  while (!root.empty() && root.back() == '/') {
+    root.pop_back();
+  }
+  if (root.empty()) {
+    return NewApplianceEnv(std::move(syslog_file));
+  }
+  return NewSimulatedEnv(std::move(root), std::move(syslog_file));
+}
+
+Env* Env::Current() {
+  if (installed == nullptr) {
+    static std::unique_ptr<Env> from_environment = FromEnvironment();
+    installed = from_environment.get();
+  }
+  return installed;
+}
+
+Env* Env::Install(Env* env) {
+  Env* previous = Current();
+  installed = env;
+  return previous;
+}
+
+}  // namespace vemo::platform

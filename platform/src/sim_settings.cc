@@ -1,0 +1,78 @@
+#include "sim_settings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+
+namespace vemo::platform {
+namespace {
+
+std::string Trim(const std::string& text) {
+  const char* const kBlank = " \t\r\n";
+  size_t begin = text.find_first_not_of(kBlank);
+  if (begin == std::string::npos) {
+    return "";
+  }
+  size_t end = text.find_last_not_of(kBlank);
+  return text.substr(begin, end - begin + 1);
+}
+
+std::string Unquote(std::string text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    return text.substr(1, text.size() - 2);
+  }
+  return text;
+}
+
+}  // namespace
+
+SimSettings SimSettings::Load(const std::string& path) {
+  SimSettings settings;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      continue;
+    }
+    std::string key = Trim(line.substr(0, equals));
+    if (!key.empty()) {
+      settings.values_.emplace(key, Unquote(Trim(line.substr(equals + 1))));
+    }
+  }
+  return settings;
+}
+
+std::optional<std::string> SimSettings::Get(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+int ErrnoFromName(const std::string& name) {
+  static const struct {
+    const char* name;
+    int value;
+  } kErrnos[] = {
+      {"EPERM", EPERM},   {"ENOENT", ENOENT},       {"EINTR", EINTR},   {"EIO", EIO},
+      {"ENXIO", ENXIO},   {"EBADF", EBADF},         {"EAGAIN", EAGAIN}, {"ENOMEM", ENOMEM},
+      {"EACCES", EACCES}, {"EFAULT", EFAULT},       {"EBUSY", EBUSY},   {"EEXIST", EEXIST},
+      {"ENODEV", ENODEV}, {"EINVAL", EINVAL},       {"ENOSPC", ENOSPC}, {"EROFS", EROFS},
+      {"ENOSYS", ENOSYS}, {"ETIMEDOUT", ETIMEDOUT},
+  };
+  for (const auto& entry : kErrnos) {
+    if (name == entry.name) {
+      return entry.value;
+    }
+  }
+  char* end = nullptr;
+  long value = std::strtol(name.c_str(), &end, 10);
+  return (!name.empty() && *end == '\0' && value > 0 && value < 4096) ? static_cast<int>(value) : 0;
+}
+
+}  // namespace vemo::platform

@@ -1,0 +1,137 @@
+// The simulated appliance: appliance paths live beneath a root directory, stand-ins
+// beneath the root replace the appliance's programs, and ".sim.conf" sets free space
+// and faults.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "posix_env.h"
+#include "sim_settings.h"
+
+namespace vemo::platform {
+namespace {
+
+constexpr long kFlashBufferCall = 405;
+constexpr unsigned long kSimBlockSize = 4096;
+
+// Whether the ".." components of an absolute path stay at or below "/".
+bool StaysBelowTop(std::string_view path) {
+  int depth = 0;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (part == "..") {
+      if (--depth < 0) {
+        return false;
+      }
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+  }
+  return true;
+}
+
+std::string_view WithoutTrailingSlashes(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') {
+    path.remove_suffix(1);
+  }
+  return path;
+}
+
+// Whether `path` is `dir` or lies beneath it.
+bool IsWithin(std::string_view path, std::string_view dir) {
+  path = WithoutTrailingSlashes(path);
+  dir = WithoutTrailingSlashes(dir);
+  if (dir == "/") {
+    return !path.empty() && path[0] == '/';
+  }
+  return path.substr(0, dir.size()) == dir &&
+         (path.size() == dir.size() || path[dir.size()] == '/');
+}
+
+class SimulatedEnv : public PosixEnv {
+ public:
+  SimulatedEnv(std::string root, std::string syslog_file)
+      : PosixEnv(std::move(syslog_file)), settings_(SimSettings::Load(root + "/.sim.conf")) {
+    root_ = std::move(root);
+  }
+
+  std::string Resolve(std::string_view path) const override {
+    if (path.empty() || path[0] != '/') {
+      return std::string(path);
+    }
+    if (!StaysBelowTop(path)) {
+      return std::string();
+    }
+    return root_ + std::string(path);
+  }
+
+  std::string Program(std::string_view path) const override {
+    if (path.empty() || path[0] != '/') {
+      return std::string(path);
+    }
+    std::string standin = Resolve(path);
+    struct stat st;
+    if (stat(standin.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(standin.c_str(), X_OK) == 0) {
+      return standin;
+    }
+    return std::string(path);
+  }
+
+  int StatFs(const char* path, struct statfs* out) const override {
+    if (statfs(Resolve(path).c_str(), out) != 0) {
+      return -1;
+    }
+    // The longest "free./DIR" that holds the path sets the space available.
+    std::string_view best;
+    const std::string* bytes = nullptr;
+    for (const auto& [key, value] : settings_.All()) {
+      if (key.compare(0, 5, "free.") != 0) {
+        continue;
+      }
+      std::string_view dir = std::string_view(key).substr(5);
+      if (IsWithin(path, dir) && dir.size() > best.size()) {
+        best = dir;
+        bytes = &value;
+      }
+    }
+    if (bytes != nullptr) {
+      unsigned long long available = std::strtoull(bytes->c_str(), nullptr, 10);
+      out->f_bsize = kSimBlockSize;
+      out->f_frsize = kSimBlockSize;
+      out->f_bavail = available / kSimBlockSize;
+      out->f_bfree = out->f_bavail;
+      out->f_blocks = out->f_bavail;
+    }
+    return 0;
+  }
+
+  long ApplianceCall(long number, long arg1, long /*arg2*/, long /*arg3*/) override {
+    if (number != kFlashBufferCall) {
+      errno = ENOSYS;
+      return -1;
+    }
+    std::optional<std::string> fault = settings_.Get(arg1 == 1 ? "fault.reserve" : "fault.release");
+    int error = fault ? ErrnoFromName(*fault) : 0;
+    if (error != 0) {
+      errno = error;
+      return -1;
+    }
+    return 0;
+  }
+
+ private:
+  SimSettings settings_;
+};
+
+}  // namespace
+
+std::unique_ptr<Env> NewSimulatedEnv(std::string root, std::string syslog_file) {
+  return std::make_unique<SimulatedEnv>(std::move(root), std::move(syslog_file));
+}
+
+}  // namespace vemo::platform

@@ -1,0 +1,78 @@
+// Test support: a temporary simulated appliance root with its syslog capture file,
+// files in it, the simulation installed for in-process tests, and the real binaries
+// run in it.
+#ifndef VEMO_TESTING_TEST_ROOT_H_
+#define VEMO_TESTING_TEST_ROOT_H_
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/env.h"
+
+namespace vemo::testing {
+
+struct RunResult {
+  int exit_status = -1;  // the exit code, or -1 when the program did not exit normally
+  std::string out;       // standard output
+  std::string err;       // standard error
+};
+
+class TempRoot {
+ public:
+  TempRoot();
+  ~TempRoot();
+  TempRoot(const TempRoot&) = delete;
+  TempRoot& operator=(const TempRoot&) = delete;
+
+  // The root directory, and an appliance path beneath it.
+  const std::string& root() const { return root_; }
+  std::string Host(std::string_view appliance_path) const;
+  // The syslog capture file (outside the root).
+  const std::string& syslog_file() const { return syslog_file_; }
+
+  // Writes a file beneath the root, creating its directories.
+  void Write(std::string_view appliance_path, std::string_view contents, mode_t mode = 0644) const;
+  void MakeDir(std::string_view appliance_path) const;
+  std::string Read(std::string_view appliance_path) const;
+  bool Exists(std::string_view appliance_path) const;
+
+  // The captured syslog with source line numbers replaced by "N" ("file:123 " becomes
+  // "file:N "), so that expectations do not depend on where a message is written.
+  std::string Syslog() const;
+
+  // Runs a program with VEMO_SYSROOT and VEMO_SYSLOG_FILE naming this root; its
+  // standard input is /dev/null. `env` adds "NAME=value" entries.
+  RunResult Run(const std::string& program, const std::vector<std::string>& args,
+                const std::vector<std::string>& env = {}) const;
+
+ private:
+  std::string base_;
+  std::string root_;
+  std::string syslog_file_;
+};
+
+// Installs the simulation of a root as the process's environment for its lifetime.
+class ScopedSimulation {
+ public:
+  explicit ScopedSimulation(const TempRoot& root);
+  ~ScopedSimulation();
+  ScopedSimulation(const ScopedSimulation&) = delete;
+  ScopedSimulation& operator=(const ScopedSimulation&) = delete;
+
+ private:
+  std::unique_ptr<platform::Env> env_;
+  platform::Env* previous_;
+};
+
+// Reads a whole host file; "" when it cannot be read.
+std::string ReadHostFile(const std::string& path);
+// Writes a whole host file, creating its directories.
+void WriteHostFile(const std::string& path, std::string_view contents, mode_t mode = 0644);
+
+}  // namespace vemo::testing
+
+#endif  // VEMO_TESTING_TEST_ROOT_H_

@@ -1,0 +1,205 @@
+#include "platform/env.h"
+
+#include <sys/stat.h>
+#include <syslog.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "test_root.h"
+
+namespace vemo::platform {
+namespace {
+
+using vemo::testing::ReadHostFile;
+using vemo::testing::TempRoot;
+
+TEST(ResolveTest, PlacesAppliancePathsBeneathTheRoot) {
+  TempRoot root;
+  auto env = NewSimulatedEnv(root.root(), "");
+  const std::string& r = root.root();
+  struct Case {
+    const char* path;
+    std::string expected;
+  } cases[] = {
+      {"/etc/vemoinfo.conf", r + "/etc/vemoinfo.conf"},
+      {"/", r + "/"},
+      {"/a/../b", r + "/a/../b"},
+      {"/a/./b/..", r + "/a/./b/.."},
+      {"//tmp//lock", r + "//tmp//lock"},
+      {"relative/file", "relative/file"},  // host paths stay as they are
+      {"../up", "../up"},
+      {"", ""},
+      {"/..", ""},  // climbing above "/" is refused
+      {"/../etc/passwd", ""},
+      {"/a/../../etc", ""},
+      {"/a/./../..", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(env->Resolve(c.path), c.expected) << c.path;
+  }
+}
+
+TEST(ResolveTest, ApplianceKeepsPaths) {
+  auto env = NewApplianceEnv("");
+  EXPECT_EQ(env->Root(), "");
+  EXPECT_EQ(env->Resolve("/etc/vemoinfo.conf"), "/etc/vemoinfo.conf");
+  EXPECT_EQ(env->Program("/bin/mount"), "/bin/mount");
+}
+
+TEST(ProgramTest, StandInBeneathTheRootWins) {
+  TempRoot root;
+  root.Write("/sbin/sfdisk", "#!/bin/sh\n", 0755);
+  root.Write("/bin/mount", "not executable\n", 0644);
+  root.MakeDir("/bin/umount");  // a directory is no program
+  auto env = NewSimulatedEnv(root.root(), "");
+  EXPECT_EQ(env->Program("/sbin/sfdisk"), root.Host("/sbin/sfdisk"));
+  EXPECT_EQ(env->Program("/bin/mount"), "/bin/mount");
+  EXPECT_EQ(env->Program("/bin/umount"), "/bin/umount");
+  EXPECT_EQ(env->Program("/bin/dd"), "/bin/dd");
+  EXPECT_EQ(env->Program("mv"), "mv");
+}
+
+TEST(SyslogTest, CaptureFileGetsOneLinePerMessage) {
+  TempRoot root;
+  auto env = NewSimulatedEnv(root.root(), root.syslog_file());
+  env->Syslog(LOG_EMERG, "zero");
+  env->Syslog(LOG_ALERT, "one");
+  env->Syslog(LOG_CRIT, "two");
+  env->Syslog(LOG_ERR, "three\n");  // one trailing line break is dropped
+  env->Syslog(LOG_WARNING, "four\n\n");
+  env->Syslog(LOG_NOTICE | LOG_DAEMON, "five");  // the facility is not a priority
+  env->Syslog(LOG_INFO, "six %s");
+  env->Syslog(LOG_DEBUG, "");
+  EXPECT_EQ(ReadHostFile(root.syslog_file()),
+            "emerg\tzero\nalert\tone\ncrit\ttwo\nerr\tthree\nwarning\tfour\n\nnotice\tfive\n"
+            "info\tsix %s\ndebug\t\n");
+}
+
+TEST(StatFsTest, FreeSpaceSettingsApplyByLongestMatch) {
+  TempRoot root;
+  root.MakeDir("/volume1/share/sub");
+  root.MakeDir("/volume10");
+  root.MakeDir("/tmpRoot");
+  root.Write("/.sim.conf",
+             "free./volume1=8192000\n"
+             "free./volume1/share=4096\n"
+             "# free./tmpRoot=1\n");
+  auto env = NewSimulatedEnv(root.root(), "");
+  struct Case {
+    const char* path;
+    unsigned long long available;
+  } cases[] = {
+      {"/volume1", 8192000},
+      {"/volume1/", 8192000},
+      {"/volume1/share/sub", 4096},
+      {"/volume1/share", 4096},
+  };
+  for (const auto& c : cases) {
+    struct statfs st;
+    ASSERT_EQ(env->StatFs(c.path, &st), 0) << c.path;
+    EXPECT_EQ(static_cast<unsigned long long>(st.f_bsize) * st.f_bavail, c.available) << c.path;
+    EXPECT_EQ(st.f_bsize, 4096);
+  }
+  // No setting: the host's answer for the directory beneath the root.
+  struct statfs sim;
+  struct statfs host;
+  ASSERT_EQ(env->StatFs("/volume10", &sim), 0);
+  ASSERT_EQ(statfs(root.Host("/volume10").c_str(), &host), 0);
+  EXPECT_EQ(sim.f_bsize, host.f_bsize);
+  EXPECT_EQ(sim.f_blocks, host.f_blocks);
+  // A missing path fails as statfs does.
+  EXPECT_EQ(env->StatFs("/volume2", &sim), -1);
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(ApplianceCallTest, FlashBufferCallAndFaults) {
+  TempRoot root;
+  auto plain = NewSimulatedEnv(root.root(), "");
+  EXPECT_EQ(plain->ApplianceCall(405, 1, 0, 0), 0);
+  EXPECT_EQ(plain->ApplianceCall(405, 0, 0, 0), 0);
+  for (long call : {402L, 419L, 420L, 421L}) {
+    errno = 0;
+    EXPECT_EQ(plain->ApplianceCall(call, 0, 0, 0), -1);
+    EXPECT_EQ(errno, ENOSYS);
+  }
+
+  root.Write("/.sim.conf", "fault.reserve=EBUSY\nfault.release=ENOSYS\n");
+  auto faulty = NewSimulatedEnv(root.root(), "");
+  EXPECT_EQ(faulty->ApplianceCall(405, 1, 0, 0), -1);
+  EXPECT_EQ(errno, EBUSY);
+  EXPECT_EQ(faulty->ApplianceCall(405, 0, 0, 0), -1);
+  EXPECT_EQ(errno, ENOSYS);
+
+  // This host's kernel is not the appliance's: the numbers are never called.
+  auto host = NewApplianceEnv("");
+  errno = 0;
+  EXPECT_EQ(host->ApplianceCall(405, 1, 0, 0), -1);
+  EXPECT_EQ(errno, ENOSYS);
+}
+
+TEST(SimSettingsTest, FirstDefinitionWinsAndValuesAreTrimmed) {
+  TempRoot root;
+  root.Write("/.sim.conf",
+             "fault.release = \"EPERM\" \n"
+             "fault.release=EBUSY\n"
+             " #not a comment=1\n"
+             "#fault.reserve=EBUSY\n"
+             "no equals sign\n"
+             "fault.reserve=12\n");
+  auto env = NewSimulatedEnv(root.root(), "");
+  EXPECT_EQ(env->ApplianceCall(405, 0, 0, 0), -1);
+  EXPECT_EQ(errno, EPERM);
+  EXPECT_EQ(env->ApplianceCall(405, 1, 0, 0), -1);
+  EXPECT_EQ(errno, ENOMEM);  // a number stands for itself
+}
+
+TEST(FromEnvironmentTest, RootVariableChoosesTheSimulation) {
+  struct Case {
+    const char* value;
+    std::string root;
+  } cases[] = {
+      {"", ""},
+      {"/", ""},
+      {"/tmp/some/root/", "/tmp/some/root"},
+      {"/tmp/x", "/tmp/x"},
+  };
+  for (const auto& c : cases) {
+    setenv("VEMO_SYSROOT", c.value, 1);
+    EXPECT_EQ(Env::FromEnvironment()->Root(), c.root) << c.value;
+  }
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  setenv("VEMO_SYSROOT", "rel/root", 1);
+  EXPECT_EQ(Env::FromEnvironment()->Root(), std::string(cwd) + "/rel/root");
+  unsetenv("VEMO_SYSROOT");
+  EXPECT_EQ(Env::FromEnvironment()->Root(), "");
+}
+
+TEST(SystemTest, RunsTheShellAndReturnsTheWaitStatus) {
+  auto env = NewApplianceEnv("");
+  EXPECT_EQ(env->System("exit 0"), 0);
+  EXPECT_EQ(env->System("exit 3"), 3 << 8);
+}
+
+TEST(ShellQuoteTest, AnyTextStaysOneWord) {
+  TempRoot root;
+  auto env = NewApplianceEnv("");
+  const std::string out = root.root() + "/out";
+  const char* texts[] = {
+      "plain", "", "two words", "it's", "'", "''", "$(touch pwned)", "`touch pwned`",
+      "a;touch pwned", "back\\slash", "new\nline", "\"double\"", "*", "-n",
+  };
+  for (const char* text : texts) {
+    ASSERT_EQ(env->System("printf '%s' " + ShellQuote(text) + " > " + ShellQuote(out)), 0);
+    EXPECT_EQ(ReadHostFile(out), text);
+  }
+  EXPECT_FALSE(root.Exists("/../pwned"));
+}
+
+}  // namespace
+}  // namespace vemo::platform

@@ -189,16 +189,30 @@ TEST(SystemTest, RunsTheShellAndReturnsTheWaitStatus) {
 TEST(ShellQuoteTest, AnyTextStaysOneWord) {
   TempRoot root;
   auto env = NewApplianceEnv("");
-  const std::string out = root.root() + "/out";
+
   const char* texts[] = {
-      "plain", "", "two words", "it's", "'", "''", "$(touch pwned)", "`touch pwned`",
-      "a;touch pwned", "back\\slash", "new\nline", "\"double\"", "*", "-n",
+      "plain",
+      "",
+      "two words",
+      "it's",
+      "'",
+      "''",
+      "$(touch pwned)",
+      "`touch pwned`",
+      "a;touch pwned",
+      "back\\slash",
+      "new\nline",
+      "\"double\"",
+      "*",
+      "-n",
   };
   for (const char* text : texts) {
-    ASSERT_EQ(env->System("printf '%s' " + ShellQuote(text) + " > " + ShellQuote(out)), 0);
-    EXPECT_EQ(ReadHostFile(out), text);
+    ASSERT_EQ(env->System("cd " + ShellQuote(root.root()) + " && printf '%s' " + ShellQuote(text) +
+                          " > out"),
+              0);
+    EXPECT_EQ(root.Read("/out"), text);
   }
-  EXPECT_FALSE(root.Exists("/../pwned"));
+  EXPECT_FALSE(root.Exists("/pwned"));
 }
 
 }  // namespace

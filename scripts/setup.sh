@@ -1,0 +1,40 @@
+# Shared set-up of the project's commands, sourced by scripts/demo and scripts/test:
+# installs the Debian packages that are missing and builds the project.
+
+# Everything a fresh Debian 12 machine needs to build, test and demonstrate.
+VEMO_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libicu-dev libdb5.3-dev libsqlite3-dev sqlite3 libnfsidmap1
+  xz-utils clang-format
+)
+
+say() { printf '==> %s\n' "$*"; }
+
+# Installs the packages of VEMO_PACKAGES that are not installed yet; quiet otherwise.
+vemo_install_packages() {
+  local missing=() package
+  for package in "${VEMO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  say "installing ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+}
+
+# Configures (once) and builds the project in DIR with the given CMake options.
+vemo_build() {
+  local dir=$1
+  shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    say "configuring $dir"
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  fi
+  say "building $dir"
+  ninja -C "$dir" --quiet
+}

@@ -1,0 +1,7 @@
+#include <cstdlib>
+
+#include "core/str.h"
+
+void VLIBCStrFree(char* sz) {
+  std::free(sz);
+}

@@ -1,8 +1,13 @@
 // Speed of the string hash and the string list against the standard containers:
 // 100,000 distinct keys set and then looked up, and 100,000 pushes followed by a sort.
+// Two key sets (the benchmark argument): 0, numbered keys such as "key_482913_17",
+// whose word sums crowd together under the appliance's slot rule; 1, random words of
+// 6 to 16 lower-case letters, closer to configuration keys.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,21 +19,32 @@ namespace {
 
 constexpr int kCount = 100000;
 
-const std::vector<std::string>& Keys() {
-  static const std::vector<std::string> keys = [] {
-    std::vector<std::string> made;
-    unsigned int state = 12345;
-    for (int i = 0; i < kCount; ++i) {
-      state = state * 1103515245 + 12345;
-      made.push_back("key_" + std::to_string(state % 1000000) + "_" + std::to_string(i));
+std::vector<std::string> MakeKeys(int kind) {
+  std::mt19937 random(12345);
+  std::set<std::string> made;
+  while (made.size() < kCount) {
+    if (kind == 0) {
+      made.insert("key_" + std::to_string(random() % 1000000) + "_" + std::to_string(made.size()));
+    } else {
+      std::string word(6 + random() % 11, 'a');
+      for (char& c : word) {
+        c = static_cast<char>('a' + random() % 26);
+      }
+      made.insert(word);
     }
-    return made;
-  }();
+  }
+  std::vector<std::string> keys(made.begin(), made.end());
+  std::shuffle(keys.begin(), keys.end(), random);
   return keys;
 }
 
+const std::vector<std::string>& Keys(int kind) {
+  static const std::vector<std::string> keys[] = {MakeKeys(0), MakeKeys(1)};
+  return keys[kind];
+}
+
 void BM_SzHashSetThenGet(benchmark::State& state) {
-  const auto& keys = Keys();
+  const auto& keys = Keys(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     VEMO_SZ_HASH* hash = VLIBCSzHashAlloc(0);
     for (const auto& key : keys) {
@@ -40,10 +56,10 @@ void BM_SzHashSetThenGet(benchmark::State& state) {
     VLIBCSzHashFree(hash);
   }
 }
-BENCHMARK(BM_SzHashSetThenGet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SzHashSetThenGet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_UnorderedMapSetThenGet(benchmark::State& state) {
-  const auto& keys = Keys();
+  const auto& keys = Keys(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::unordered_map<std::string, std::string> map;
     for (const auto& key : keys) {
@@ -54,10 +70,10 @@ void BM_UnorderedMapSetThenGet(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_UnorderedMapSetThenGet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnorderedMapSetThenGet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SzListPushThenSort(benchmark::State& state) {
-  const auto& keys = Keys();
+  const auto& keys = Keys(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     VEMO_SZ_LIST* list = VLIBCSzListAlloc(0);
     for (const auto& key : keys) {
@@ -68,10 +84,10 @@ void BM_SzListPushThenSort(benchmark::State& state) {
     VLIBCSzListFree(list);
   }
 }
-BENCHMARK(BM_SzListPushThenSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SzListPushThenSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_VectorPushThenSort(benchmark::State& state) {
-  const auto& keys = Keys();
+  const auto& keys = Keys(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::vector<std::string> list;
     for (const auto& key : keys) {
@@ -81,7 +97,7 @@ void BM_VectorPushThenSort(benchmark::State& state) {
     benchmark::DoNotOptimize(list.data());
   }
 }
-BENCHMARK(BM_VectorPushThenSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorPushThenSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

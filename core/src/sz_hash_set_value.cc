@@ -3,8 +3,8 @@
 
 #include "core/error.h"
 #include "core/sz_hash.h"
+#include "in_block.h"
 #include "sz_hash_table.h"
-#include "sz_list_block.h"
 
 namespace {
 constexpr char kSource[] = "sz_hash_set_value";

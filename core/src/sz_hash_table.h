@@ -51,10 +51,12 @@ char* HashStore(VEMO_SZ_HASH* hash, const char* text, size_t length);
 // A new empty block, or NULL with 0x0200 (recorded for `source` at `line`).
 VEMO_SZ_HASH* NewHash(long long slots, long long pool, const char* source, int line);
 
-// Makes room for a change that needs `bytes` pool bytes: grows the slot table when
-// fewer than a quarter of the slots are free, the pool when `bytes` is not below its
-// free bytes, re-inserting the live entries in slot order into a new block. Returns
-// 0, or -1 with 0x0200 (the hash is then unchanged). May move the hash.
+// Makes room for a change that needs `bytes` pool bytes: grows the slot table to
+// 4n - 5 slots when fewer than a quarter are free, the pool when `bytes` is not below
+// its free bytes (to the pool size + `bytes` + the new table's free slots x the average
+// pool bytes per entry, or x `bytes` when the hash is empty), re-inserting the live entries in slot
+// order into a new block. Returns 0, or -1 with 0x0200 (the hash is then unchanged). May move the
+// hash.
 int HashReserve(VEMO_SZ_HASH** hash, size_t bytes, const char* source, int line);
 
 }  // namespace vemo::core

@@ -8,7 +8,6 @@
 #ifndef VEMO_CORE_SZ_LIST_BLOCK_H_
 #define VEMO_CORE_SZ_LIST_BLOCK_H_
 
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -30,13 +29,6 @@ inline char* const* ListItems(const VEMO_SZ_LIST* list) {
 
 inline bool IsFiller(const VEMO_SZ_LIST* list, const char* item) {
   return item == list->pszEmpty;
-}
-
-// Whether `p` points into the `size` bytes at `block` (a string that growth would free).
-inline bool InBlock(const void* block, long long size, const void* p) {
-  const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const auto at = reinterpret_cast<std::uintptr_t>(p);
-  return at >= start && at - start < static_cast<std::uintptr_t>(size);
 }
 
 // The order of a sorted mode: strcmp for VEMO_SZLIST_SORTED, the caseless order for

@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "core/sz_list.h"
+#include "in_block.h"
 #include "sz_list_block.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -84,8 +84,26 @@ bool TempRoot::Exists(std::string_view appliance_path) const {
 }
 
 std::string TempRoot::Syslog() const {
-  static const std::regex kLine("([A-Za-z0-9_.-]+):[0-9]+ ");
-  return std::regex_replace(ReadHostFile(syslog_file_), kLine, "$1:N ");
+  const std::string text = ReadHostFile(syslog_file_);
+  auto is_name = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-';
+  };
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    // "name:123 " becomes "name:N ".
+    if (text[i] == ':' && i > 0 && is_name(text[i - 1])) {
+      size_t end = i + 1;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+        ++end;
+      }
+      if (end > i + 1 && end < text.size() && text[end] == ' ') {
+        out += 'N';
+        i = end - 1;
+      }
+    }
+  }
+  return out;
 }
 
 RunResult TempRoot::Run(const std::string& program, const std::vector<std::string>& args,

@@ -1,0 +1,8 @@
+// The flash write's progress record.
+#ifndef VEMO_UPDATER_FLASH_PROGRESS_H_
+#define VEMO_UPDATER_FLASH_PROGRESS_H_
+
+// Writes 'P' 60 + 40 × done / total of the flash write (nothing while the total is 0).
+void ReportFlashProgress();
+
+#endif  // VEMO_UPDATER_FLASH_PROGRESS_H_

@@ -44,6 +44,13 @@ FlashTest::FlashTest() {
   char cwd[4096];
   saved_cwd_ = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
   patch_dir_ = root_.Host("/volume1/upd@te");
+  Reset();
+}
+
+void FlashTest::Reset() {
+  sim_.reset();
+  std::filesystem::remove_all(root_.root());
+  std::filesystem::remove(root_.syslog_file());
   root_.MakeDir("/volume1/upd@te");
   root_.MakeDir("/tmp");
 }
@@ -76,6 +83,7 @@ void FlashTest::MakeFlash(const std::vector<FlashPartition>& layout) {
 }
 
 void FlashTest::Start() {
+  sim_.reset();  // the previous simulation restores its predecessor first
   sim_ = std::make_unique<ScopedSimulation>(root_);
   std::memcpy(gPartitionDevices, kStandardPartitionDevices, sizeof kStandardPartitionDevices);
   std::strcpy(gszDevMtdPartition, "/dev/mtd7");

@@ -41,6 +41,8 @@ class FlashTest : public ::testing::Test {
   FlashTest();
   ~FlashTest() override;
 
+  // Empties the root, the patch directory and the captured syslog for another case.
+  void Reset();
   // Writes the flash of `layout` beneath the root (all partitions locked).
   void MakeFlash(const std::vector<FlashPartition>& layout = StandardLayout());
   // Installs the simulation (after ".sim.conf" and the flash are written) and the

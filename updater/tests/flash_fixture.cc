@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <regex>
 
 #include "updater/flash_write.h"
 #include "updater/patch_info.h"
@@ -128,7 +129,8 @@ std::string FlashTest::Log() const {
   for (size_t at; (at = log.find(root)) != std::string::npos;) {
     log.erase(at, root.size());
   }
-  return log;
+  static const std::regex kLine("([A-Za-z0-9_.-]+):[0-9]+\\(");
+  return std::regex_replace(log, kLine, "$1:N(");
 }
 
 std::string FlashTest::Progress() const {

@@ -54,7 +54,7 @@ class FlashTest : public ::testing::Test {
   std::vector<FisEntry> ReadRecords() const;
   // Every device file and geometry value (but the lock state) beneath the root.
   std::map<std::string, std::string> FlashSnapshot() const;
-  // The captured syslog with the root's path left out.
+  // The captured syslog with the root's path left out and line numbers as "N".
   std::string Log() const;
   // The progress file's record up to its second ':'.
   std::string Progress() const;

@@ -11,3 +11,8 @@ void ReportFlashProgress() {
     UPDTSetProgress('P', static_cast<int>(60 + 40 * gFlashBytesDone / gFlashBytesTotal));
   }
 }
+
+void AdvanceFlashProgress(uint64_t bytes) {
+  gFlashBytesDone += bytes;
+  ReportFlashProgress();
+}

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "erase_blocks.h"
 #include "flash_layout_sound.h"
+#include "planned_record.h"
 #include "updater/patch_info.h"
 
 namespace {
@@ -69,32 +70,29 @@ int UPDTInitPatchInfo(const FisEntry* pEntries, int count) {
   uint64_t total_blocks = 0;
   for (int i = 0; i < kPatchTableSlots && gPatchInfo[i].partition != nullptr; ++i) {
     PatchInfo& entry = gPatchInfo[i];
-    const int index = GetIdxByName(entry.partition, pEntries, count);
-    if (index < 0) {
-      vemo::Log(LOG_ERR, "%s(%d): get idx of partition %d [%s] fail", __func__, __LINE__, i,
-                entry.partition);
+    const FisEntry* record = PlannedRecord(__func__, i, pEntries, count);
+    if (record == nullptr) {
       return -1;
     }
-    const FisEntry& record = pEntries[index];
     uint64_t blocks = 0;
     struct stat st;
     if (stat(entry.file, &st) != 0 || !S_ISREG(st.st_mode)) {
       vemo::Log(LOG_ERR, "%s(%d): file [%s] not included in the patch package ", __func__, __LINE__,
                 entry.file);
-      UPDTInitPatchEntry(&entry, &record);
+      UPDTInitPatchEntry(&entry, record);
     } else if (st.st_size == 0) {
       // Nothing to write: erasing the partition for it would only lose its content.
       vemo::Log(LOG_ERR, "%s(%d): file [%s] is empty", __func__, __LINE__, entry.file);
       return -1;
     } else if (std::string(entry.file) == kBootLoaderImage && BootLoaderIsCurrent(entry.file)) {
       vemo::Log(LOG_ERR, "Skipping %s due to the checksum matches", entry.file);
-      UPDTInitPatchEntry(&entry, &record);
+      UPDTInitPatchEntry(&entry, record);
     } else {
       const uint64_t image_size = static_cast<uint64_t>(st.st_size);
       blocks = EraseBlocksFor(image_size);
       entry.data_length = static_cast<uint32_t>(image_size);
-      entry.size = FisSize(record);
-      entry.start = FisFlashBase(record);
+      entry.size = FisSize(*record);
+      entry.start = FisFlashBase(*record);
       entry.balance = static_cast<int32_t>(static_cast<int64_t>(entry.size / gEraseBlockSize) -
                                            static_cast<int64_t>(blocks));
       entry.delta = 0;

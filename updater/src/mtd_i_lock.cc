@@ -1,35 +1,7 @@
-#include <fcntl.h>
-
-#include <cerrno>
-#include <string>
-
-#include "core/log.h"
-#include "platform/device.h"
-#include "platform/mtd.h"
+#include "mtd_device.h"
 #include "updater/mtd.h"
 
 int VEMOMTDILock(const char* szDevice, int fLock) {
-  if (szDevice == nullptr) {
-    vemo::Log(LOG_ERR, "%s(%d): parameter error", __func__, __LINE__);
-    return -1;
-  }
-  const std::string path = vemo::platform::Env::Current()->Resolve(szDevice);
-  vemo::platform::UniqueDevice device(path, O_RDWR);
-  if (!device.ok()) {
-    vemo::Log(LOG_ERR, "%s(%d): fail to open mtd device %s, errno = %d", __func__, __LINE__,
-              path.c_str(), errno);
-    return -1;
-  }
-  mtd_info_user info{};
-  if (device.Ioctl(MEMGETINFO, &info) != 0) {
-    vemo::Log(LOG_ERR, "%s(%d): Could not get MTD device info for %s, errno = %d", __func__,
-              __LINE__, path.c_str(), errno);
-    return -1;
-  }
-  erase_info_user range{0, info.size};
-  if (device.Ioctl(fLock ? MEMLOCK : MEMUNLOCK, &range) != 0) {
-    vemo::Log(LOG_ERR, "Could not lock/unlock MTD device: %s, errno = %d\n", path.c_str(), errno);
-    return -1;
-  }
-  return 0;
+  return MtdWholePartitionRequest(__func__, __LINE__, szDevice, fLock ? MEMLOCK : MEMUNLOCK,
+                                  "Could not lock/unlock MTD device: %s, errno = %d\n");
 }

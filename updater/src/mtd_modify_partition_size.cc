@@ -1,23 +1,14 @@
-#include <fcntl.h>
-
 #include <cerrno>
 #include <string>
 
 #include "core/log.h"
-#include "platform/device.h"
-#include "platform/mtd.h"
+#include "mtd_device.h"
 #include "updater/mtd.h"
 
 int VEMOMTDModifyPartitionSize(const char* szDevice, uint32_t start, uint32_t size) {
-  if (szDevice == nullptr) {
-    vemo::Log(LOG_ERR, "%s(%d): parameter error", __func__, __LINE__);
-    return -1;
-  }
-  const std::string path = vemo::platform::Env::Current()->Resolve(szDevice);
-  vemo::platform::UniqueDevice device(path, O_RDWR);
+  std::string path;
+  vemo::platform::UniqueDevice device = OpenMtdForChange(__func__, __LINE__, szDevice, &path);
   if (!device.ok()) {
-    vemo::Log(LOG_ERR, "%s(%d): fail to open mtd device %s, errno = %d", __func__, __LINE__,
-              path.c_str(), errno);
     return -1;
   }
   uint32_t request[2] = {start, size};

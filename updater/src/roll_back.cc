@@ -3,6 +3,7 @@
 #include "backup_directory.h"
 #include "core/log.h"
 #include "fis_entry_update.h"
+#include "planned_record.h"
 #include "platform/env.h"
 #include "updater/flash_write.h"
 #include "updater/patch_info.h"
@@ -25,13 +26,11 @@ int UPDTRollBack(const FisEntry* pEntries, int count) {
       vemo::Log(LOG_ERR, "%s: skip recoverying [%s]", __func__, entry.partition);
       continue;
     }
-    const int index = GetIdxByName(entry.partition, pEntries, count);
-    if (index < 0) {
-      vemo::Log(LOG_ERR, "%s(%d): get idx of partition %d [%s] fail", __func__, __LINE__, i,
-                entry.partition);
+    const FisEntry* found = PlannedRecord(__func__, i, pEntries, count);
+    if (found == nullptr) {
       return -1;
     }
-    const FisEntry& record = pEntries[index];
+    const FisEntry& record = *found;
     const char* device = SzUPDTGetDeviceByName(entry.partition);
     if (device == nullptr) {
       vemo::Log(LOG_ERR, "%s(%d): fail to get device path", __func__, __LINE__);

@@ -12,16 +12,24 @@ namespace vemo::platform {
 
 class UniqueDevice {
  public:
+  // A handle that holds no device.
+  UniqueDevice() : env_(Env::Current()), fd_(-1) {}
   // Opens the resolved device path `path` through the current environment; check ok().
   UniqueDevice(const std::string& path, int flags)
       : env_(Env::Current()), fd_(env_->DeviceOpen(path, flags)) {}
+  UniqueDevice(UniqueDevice&& other) noexcept
+      : env_(other.env_), fd_(std::exchange(other.fd_, -1)) {}
+  UniqueDevice& operator=(UniqueDevice&& other) noexcept {
+    if (this != &other) {
+      Close();
+      env_ = other.env_;
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
   UniqueDevice(const UniqueDevice&) = delete;
   UniqueDevice& operator=(const UniqueDevice&) = delete;
-  ~UniqueDevice() {
-    if (fd_ >= 0) {
-      env_->DeviceClose(fd_);
-    }
-  }
+  ~UniqueDevice() { Close(); }
 
   bool ok() const { return fd_ >= 0; }
   ssize_t Read(void* buffer, size_t size) { return env_->DeviceRead(fd_, buffer, size); }
@@ -31,6 +39,12 @@ class UniqueDevice {
   }
 
  private:
+  void Close() {
+    if (fd_ >= 0) {
+      env_->DeviceClose(std::exchange(fd_, -1));
+    }
+  }
+
   Env* env_;
   int fd_;
 };

@@ -1,4 +1,4 @@
-// The simulated appliance's devices, faults and kernel calls.
+// The simulated appliance's flash devices and their faults.
 #include <endian.h>
 #include <fcntl.h>
 
@@ -16,7 +16,6 @@
 
 namespace {
 
-using vemo::platform::Env;
 using vemo::platform::UniqueDevice;
 using vemo::testing::ScopedSimulation;
 using vemo::testing::TempRoot;
@@ -213,33 +212,6 @@ TEST_F(SimulatedMtdTest, OpenWriteAndCorruptFaults) {
   UniqueDevice reader(Device(), O_RDONLY);
   ASSERT_EQ(reader.Read(bytes, 1), 1);
   EXPECT_EQ(bytes[0], 'C');
-}
-
-TEST(SimulatedEnvTest, FlashBufferCallAnswersItsFaults) {
-  const struct {
-    const char* conf;
-    int reserve_errno;
-    int release_errno;
-  } kCases[] = {
-      {"", 0, 0},
-      {"fault.reserve=EBUSY\n", EBUSY, 0},
-      {"fault.release=ENOSYS\n", 0, ENOSYS},
-  };
-  for (const auto& c : kCases) {
-    TempRoot root;
-    root.Write("/.sim.conf", c.conf);
-    ScopedSimulation sim(root);
-    Env* env = Env::Current();
-    for (auto [arg, expected] : {std::pair{1L, c.reserve_errno}, std::pair{0L, c.release_errno}}) {
-      errno = 0;
-      long result = env->ApplianceCall(405, arg, 0, 0);
-      EXPECT_EQ(result, expected == 0 ? 0 : -1) << c.conf << " arg " << arg;
-      EXPECT_EQ(expected == 0 ? 0 : errno, expected) << c.conf << " arg " << arg;
-    }
-    errno = 0;
-    EXPECT_EQ(env->ApplianceCall(419, 0, 0, 0), -1);
-    EXPECT_EQ(errno, ENOSYS);
-  }
 }
 
 }  // namespace

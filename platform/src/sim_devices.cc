@@ -144,8 +144,11 @@ ssize_t SimDevices::Write(int fd, const void* buffer, size_t size) {
 
 int SimDevices::Ioctl(int fd, unsigned long request, void* argument) {
   const OpenDevice& device = open_.at(fd);
-  if (!IsMtd(device.name) || argument == nullptr) {
+  if (!IsMtd(device.name)) {
     return Fail(ENOTTY);
+  }
+  if (argument == nullptr) {
+    return Fail(EFAULT);
   }
   switch (request) {
     case MEMGETINFO:

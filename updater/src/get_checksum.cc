@@ -8,9 +8,12 @@
 
 int UPDTGetChecksum(const char* szPath, char* szCrc, char* szLength) {
   using vemo::platform::ShellQuote;
+  if (szPath == nullptr || szCrc == nullptr || szLength == nullptr) {
+    return -1;
+  }
   vemo::platform::Env* env = vemo::platform::Env::Current();
-  const std::string command = ShellQuote(env->Program("/usr/bin/cksum")) + " " +
-                              ShellQuote(env->Resolve(szPath != nullptr ? szPath : ""));
+  const std::string command =
+      ShellQuote(env->Program("/usr/bin/cksum")) + " " + ShellQuote(env->Resolve(szPath));
   std::fflush(nullptr);
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {

@@ -42,7 +42,7 @@ void UPDTInitPatchEntry(PatchInfo* pEntry, const FisEntry* pRecord);
 
 // Runs "/usr/bin/cksum" on the appliance path `szPath`; writes the CRC and the byte
 // count as text into the 16-byte buffers (empty when the tool printed nothing).
-// 0, or -1 when the tool cannot be started.
+// 0, or -1 when an argument is NULL or the tool cannot be started.
 int UPDTGetChecksum(const char* szPath, char* szCrc, char* szLength);
 
 // 1 for the configuration partitions, which the resize planning never touches.

@@ -63,8 +63,11 @@ class FlashWriteTest : public FlashTest {
   int Count() const { return static_cast<int>(records_.size()); }
 
   // Checks that every planned partition holds its image and its planned geometry,
-  // and that its directory entry says so.
+  // and that its directory entry says so; the progress ends at 100 also after retries
+  // (each attempt starts again from the bytes done before the partition).
   void ExpectWritten() {
+    EXPECT_EQ(gFlashBytesDone, gFlashBytesTotal);
+    EXPECT_EQ(Progress(), "P:100:");
     std::vector<FisEntry> records = ReadRecords();
     for (const Planned& p : PlannedPartitions()) {
       SCOPED_TRACE(p.name);
@@ -98,10 +101,10 @@ TEST_F(FlashWriteTest, UpdateBacksUpThenWritesEveryPlannedPartition) {
 
   ASSERT_EQ(UPDTDoPatch(records_.data(), Count()), 0);
   ExpectWritten();
+  EXPECT_EQ(gFlashBytesTotal, 2 * (21 * uint64_t{kBlock} - 6));  // written once, read once
   for (const char* untouched : {"/dev/mtd4", "/dev/mtd5", "/dev/mtd6"}) {
     EXPECT_EQ(root_.Read(untouched), before_[untouched]) << untouched;
   }
-  EXPECT_EQ(Progress(), "P:100:");
   const std::string log = Log();
   EXPECT_THAT(log, HasSubstr("UPDTDoPatch("));
   EXPECT_THAT(log, HasSubstr("): NEED RESIZE THE PARTITION"));

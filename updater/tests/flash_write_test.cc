@@ -1,6 +1,7 @@
 // Backup, write, verify and rollback of the flash on the simulated appliance.
 #include "updater/flash_write.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,6 +113,22 @@ TEST_F(FlashWriteTest, UpdateBacksUpThenWritesEveryPlannedPartition) {
   EXPECT_THAT(log, HasSubstr("updater:N(UPDTDoPatch) Try to Verify MTD Partition(/dev/mtd2), "
                              "[0/3]..."));
   EXPECT_THAT(log, HasSubstr("UPDTDoPatch: Finish updating [AllLib.tgz]"));
+}
+
+TEST_F(FlashWriteTest, PatchDirectoryNameIsOnlyTextInCommands) {
+  Prepare();
+  const std::string odd = patch_dir_ + "/it's $(touch pwned) `touch pwned`";
+  for (const Planned& p : PlannedPartitions()) {
+    WriteHostFile(odd + "/" + p.file, p.image);
+  }
+  std::snprintf(gszPatchDirectory, sizeof gszPatchDirectory, "%s", odd.c_str());
+  ASSERT_EQ(UPDTBackupOldPartition(records_.data(), Count()), 0);
+  EXPECT_EQ(ReadHostFile(odd + "/b@ckup/mtd_RedBoot Config"), before_["/dev/mtd6"]);
+  ASSERT_EQ(UPDTDoPatch(records_.data(), Count()), 0);
+  ExpectWritten();
+  ASSERT_EQ(UPDTRollBack(records_.data(), Count()), 0);
+  EXPECT_EQ(FlashSnapshot(), before_);
+  EXPECT_FALSE(root_.Exists("/volume1/upd@te/pwned"));
 }
 
 TEST_F(FlashWriteTest, VerifyMismatchIsRetried) {

@@ -1,6 +1,7 @@
 #include "posix_env.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -72,6 +73,26 @@ long PosixEnv::ApplianceCall(long number, long arg1, long arg2, long arg3) {
 int PosixEnv::System(const std::string& command) {
   std::fflush(nullptr);
   return std::system(command.c_str());
+}
+
+int PosixEnv::DeviceOpen(const std::string& path, int flags) {
+  return open(path.c_str(), flags | O_CLOEXEC);
+}
+
+ssize_t PosixEnv::DeviceRead(int fd, void* buffer, size_t size) {
+  return read(fd, buffer, size);
+}
+
+ssize_t PosixEnv::DeviceWrite(int fd, const void* buffer, size_t size) {
+  return write(fd, buffer, size);
+}
+
+int PosixEnv::DeviceIoctl(int fd, unsigned long request, void* argument) {
+  return ioctl(fd, request, argument);
+}
+
+int PosixEnv::DeviceClose(int fd) {
+  return close(fd);
 }
 
 std::unique_ptr<Env> NewApplianceEnv(std::string syslog_file) {

@@ -20,6 +20,11 @@ class PosixEnv : public Env {
   int StatFs(const char* path, struct statfs* out) const override;
   long ApplianceCall(long number, long arg1, long arg2, long arg3) override;
   int System(const std::string& command) override;
+  int DeviceOpen(const std::string& path, int flags) override;
+  ssize_t DeviceRead(int fd, void* buffer, size_t size) override;
+  ssize_t DeviceWrite(int fd, const void* buffer, size_t size) override;
+  int DeviceIoctl(int fd, unsigned long request, void* argument) override;
+  int DeviceClose(int fd) override;
 
  protected:
   std::string root_;

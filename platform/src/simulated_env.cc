@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "posix_env.h"
+#include "sim_devices.h"
 #include "sim_settings.h"
 
 namespace vemo::platform {
@@ -55,7 +56,9 @@ bool IsWithin(std::string_view path, std::string_view dir) {
 class SimulatedEnv : public PosixEnv {
  public:
   SimulatedEnv(std::string root, std::string syslog_file)
-      : PosixEnv(std::move(syslog_file)), settings_(SimSettings::Load(root + "/.sim.conf")) {
+      : PosixEnv(std::move(syslog_file)),
+        settings_(SimSettings::Load(root + "/.sim.conf")),
+        devices_(root, &settings_) {
     root_ = std::move(root);
   }
 
@@ -124,8 +127,38 @@ class SimulatedEnv : public PosixEnv {
     return 0;
   }
 
+  // A device path that resolves to a regular file is simulated; anything else (a
+  // device node) is used for real.
+  int DeviceOpen(const std::string& path, int flags) override {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      return devices_.Open(path, flags);
+    }
+    return PosixEnv::DeviceOpen(path, flags);
+  }
+
+  ssize_t DeviceRead(int fd, void* buffer, size_t size) override {
+    return devices_.Owns(fd) ? devices_.Read(fd, buffer, size)
+                             : PosixEnv::DeviceRead(fd, buffer, size);
+  }
+
+  ssize_t DeviceWrite(int fd, const void* buffer, size_t size) override {
+    return devices_.Owns(fd) ? devices_.Write(fd, buffer, size)
+                             : PosixEnv::DeviceWrite(fd, buffer, size);
+  }
+
+  int DeviceIoctl(int fd, unsigned long request, void* argument) override {
+    return devices_.Owns(fd) ? devices_.Ioctl(fd, request, argument)
+                             : PosixEnv::DeviceIoctl(fd, request, argument);
+  }
+
+  int DeviceClose(int fd) override {
+    return devices_.Owns(fd) ? devices_.Close(fd) : PosixEnv::DeviceClose(fd);
+  }
+
  private:
   SimSettings settings_;
+  SimDevices devices_;
 };
 
 }  // namespace

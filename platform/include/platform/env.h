@@ -10,6 +10,7 @@
 #define VEMO_PLATFORM_ENV_H_
 
 #include <sys/statfs.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -61,6 +62,16 @@ class Env {
   // Runs a command line with /bin/sh, as system(3): the wait status, or -1 when the
   // shell cannot be run.
   virtual int System(const std::string& command) = 0;
+
+  // Device I/O (the flash devices). `path` is a resolved path; in the simulation a
+  // regular file stands for the device and behaves as the appliance's kernel would.
+  // Results and errno as open(2), read(2), write(2), ioctl(2) and close(2); a
+  // descriptor from DeviceOpen is used and closed only through these calls.
+  virtual int DeviceOpen(const std::string& path, int flags) = 0;
+  virtual ssize_t DeviceRead(int fd, void* buffer, size_t size) = 0;
+  virtual ssize_t DeviceWrite(int fd, const void* buffer, size_t size) = 0;
+  virtual int DeviceIoctl(int fd, unsigned long request, void* argument) = 0;
+  virtual int DeviceClose(int fd) = 0;
 };
 
 // The real appliance: appliance paths as they stand, host programs, real syslog (or

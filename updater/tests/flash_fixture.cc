@@ -1,0 +1,143 @@
+#include "flash_fixture.h"
+
+#include <endian.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <regex>
+
+#include "updater/flash_write.h"
+#include "updater/patch_info.h"
+
+namespace vemo::testing {
+
+std::vector<FlashPartition> StandardLayout() {
+  return {
+      {"RedBoot", 0, 4, 4 * kBlock},  {"zImage", 4, 8, 7 * kBlock},
+      {"rd.gz", 12, 8, 6 * kBlock},   {"AllLib.tgz", 20, 4, 3 * kBlock},
+      {"vendor", 24, 2, 100},         {"vemocfg", 26, 2, 200},
+      {"RedBoot Config", 28, 1, 300}, {"FIS Directory", 29, 1, kBlock},
+  };
+}
+
+std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uint32_t length) {
+  std::string record(256, '\0');
+  record.replace(0, std::min<size_t>(name.size(), 16), name.substr(0, 16));
+  const uint32_t fields[9] = {base, 0x80000000u | base, size, 0x1000, length};
+  for (int i = 0; i < 5; ++i) {
+    uint32_t stored = htobe32(fields[i]);
+    std::memcpy(&record[16 + 4 * i], &stored, 4);
+  }
+  std::memset(&record[248], 0x5A, 8);  // checksums the update never changes
+  return record;
+}
+
+std::string PartitionBytes(size_t index, uint32_t size) {
+  std::string bytes(size, '\0');
+  for (uint32_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<char>((i * 7 + index * 31) % 251);
+  }
+  return bytes;
+}
+
+FlashTest::FlashTest() {
+  char cwd[4096];
+  saved_cwd_ = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
+  patch_dir_ = root_.Host("/volume1/upd@te");
+  Reset();
+}
+
+void FlashTest::Reset() {
+  sim_.reset();
+  std::filesystem::remove_all(root_.root());
+  std::filesystem::remove(root_.syslog_file());
+  root_.MakeDir("/volume1/upd@te");
+  root_.MakeDir("/tmp");
+}
+
+FlashTest::~FlashTest() {
+  EXPECT_EQ(chdir(saved_cwd_.c_str()), 0);
+}
+
+void FlashTest::MakeFlash(const std::vector<FlashPartition>& layout) {
+  std::string directory;
+  for (size_t i = 0; i < layout.size(); ++i) {
+    const FlashPartition& p = layout[i];
+    directory += FisRecord(p.name, p.start_block * kBlock, p.blocks * kBlock, p.data_length);
+  }
+  for (size_t i = 0; i < layout.size(); ++i) {
+    const FlashPartition& p = layout[i];
+    const std::string mtd = "mtd" + std::to_string(i);
+    std::string bytes = PartitionBytes(i, p.blocks * kBlock);
+    if (p.name == "FIS Directory") {
+      bytes = directory + std::string(p.blocks * kBlock - directory.size(), '\xff');
+    }
+    root_.Write("/dev/" + mtd, bytes);
+    const std::string geometry = "/sys/class/mtd/" + mtd + "/";
+    root_.Write(geometry + "name", p.name + "\n");
+    root_.Write(geometry + "offset", std::to_string(p.start_block * kBlock) + "\n");
+    root_.Write(geometry + "size", std::to_string(p.blocks * kBlock) + "\n");
+    root_.Write(geometry + "erasesize", std::to_string(kBlock) + "\n");
+    root_.Write(geometry + "locked", "1\n");
+  }
+}
+
+void FlashTest::Start() {
+  sim_.reset();  // the previous simulation restores its predecessor first
+  sim_ = std::make_unique<ScopedSimulation>(root_);
+  std::memcpy(gPartitionDevices, kStandardPartitionDevices, sizeof kStandardPartitionDevices);
+  std::strcpy(gszDevMtdPartition, "/dev/mtd7");
+  std::memset(gPatchInfo, 0, sizeof gPatchInfo);
+  std::memcpy(gPatchInfo, kStandardPatchInfo, sizeof kStandardPatchInfo);
+  std::snprintf(gszPatchDirectory, sizeof gszPatchDirectory, "%s", patch_dir_.c_str());
+  gFlashBytesTotal = 0;
+  gFlashBytesDone = 0;
+  ASSERT_EQ(chdir(patch_dir_.c_str()), 0);
+}
+
+void FlashTest::WriteImage(const std::string& file, const std::string& bytes) const {
+  WriteHostFile(patch_dir_ + "/" + file, bytes);
+}
+
+std::vector<FisEntry> FlashTest::ReadRecords() const {
+  int bytes = 0;
+  int count = VEMOMTDGetPartitionInfo("/dev/mtd7", nullptr, 0, &bytes);
+  EXPECT_GT(count, 0);
+  std::vector<FisEntry> records(static_cast<size_t>(std::max(count, 0)));
+  if (count > 0) {
+    EXPECT_EQ(VEMOMTDGetPartitionInfo("/dev/mtd7", records.data(), bytes, &bytes), count);
+  }
+  return records;
+}
+
+std::map<std::string, std::string> FlashTest::FlashSnapshot() const {
+  std::map<std::string, std::string> snapshot;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_.Host("/"))) {
+    const std::string path = entry.path().string().substr(root_.root().size());
+    if (entry.is_regular_file() && entry.path().filename() != "locked" &&
+        (path.rfind("/dev/", 0) == 0 || path.rfind("/sys/", 0) == 0)) {
+      snapshot[path] = ReadHostFile(entry.path().string());
+    }
+  }
+  return snapshot;
+}
+
+std::string FlashTest::Log() const {
+  std::string log = root_.Syslog();
+  const std::string& root = root_.root();
+  for (size_t at; (at = log.find(root)) != std::string::npos;) {
+    log.erase(at, root.size());
+  }
+  static const std::regex kLine("([A-Za-z0-9_.-]+):[0-9]+\\(");
+  return std::regex_replace(log, kLine, "$1:N(");
+}
+
+std::string FlashTest::Progress() const {
+  std::string record = root_.Read("/tmp/update.progress");
+  size_t first = record.find(':');
+  size_t second = first == std::string::npos ? first : record.find(':', first + 1);
+  return second == std::string::npos ? record : record.substr(0, second + 1);
+}
+
+}  // namespace vemo::testing

@@ -1,0 +1,72 @@
+// A simulated appliance with the standard flash layout for the flash tests: eight
+// MTD partitions of small erase blocks, their geometry, the flash directory, the
+// layout tables installed and a patch directory entered as the current directory.
+#ifndef VEMO_UPDATER_TESTS_FLASH_FIXTURE_H_
+#define VEMO_UPDATER_TESTS_FLASH_FIXTURE_H_
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_root.h"
+#include "updater/mtd.h"
+
+namespace vemo::testing {
+
+constexpr uint32_t kBlock = 4096;  // erase block size of the simulated flash
+
+struct FlashPartition {
+  std::string name;
+  uint32_t start_block;
+  uint32_t blocks;
+  uint32_t data_length;
+};
+
+// The standard layout: RedBoot, zImage, rd.gz, AllLib.tgz, vendor, vemocfg,
+// RedBoot Config, FIS Directory on "/dev/mtd0" to "/dev/mtd7".
+std::vector<FlashPartition> StandardLayout();
+
+// A 256-byte flash directory record as stored in flash.
+std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uint32_t length);
+
+// The bytes a partition holds before the update (a pattern of its index).
+std::string PartitionBytes(size_t index, uint32_t size);
+
+class FlashTest : public ::testing::Test {
+ protected:
+  FlashTest();
+  ~FlashTest() override;
+
+  // Empties the root, the patch directory and the captured syslog for another case.
+  void Reset();
+  // Writes the flash of `layout` beneath the root (all partitions locked).
+  void MakeFlash(const std::vector<FlashPartition>& layout = StandardLayout());
+  // Installs the simulation (after ".sim.conf" and the flash are written) and the
+  // standard tables; enters the patch directory.
+  void Start();
+  // Writes an image file into the patch directory.
+  void WriteImage(const std::string& file, const std::string& bytes) const;
+  // The flash directory records read through VEMOMTDGetPartitionInfo.
+  std::vector<FisEntry> ReadRecords() const;
+  // Every device file and geometry value (but the lock state) beneath the root.
+  std::map<std::string, std::string> FlashSnapshot() const;
+  // The captured syslog with the root's path left out and line numbers as "N".
+  std::string Log() const;
+  // The progress file's record up to its second ':'.
+  std::string Progress() const;
+
+  TempRoot root_;
+  std::string patch_dir_;
+
+ private:
+  std::unique_ptr<ScopedSimulation> sim_;
+  std::string saved_cwd_;
+};
+
+}  // namespace vemo::testing
+
+#endif  // VEMO_UPDATER_TESTS_FLASH_FIXTURE_H_

@@ -74,6 +74,11 @@ int PosixEnv::System(const std::string& command) {
   return std::system(command.c_str());
 }
 
+std::FILE* PosixEnv::Popen(const std::string& command) {
+  std::fflush(nullptr);
+  return popen(command.c_str(), "re");
+}
+
 std::unique_ptr<Env> NewApplianceEnv(std::string syslog_file) {
   return std::make_unique<PosixEnv>(std::move(syslog_file));
 }

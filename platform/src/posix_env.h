@@ -20,6 +20,7 @@ class PosixEnv : public Env {
   int StatFs(const char* path, struct statfs* out) const override;
   long ApplianceCall(long number, long arg1, long arg2, long arg3) override;
   int System(const std::string& command) override;
+  std::FILE* Popen(const std::string& command) override;
 
  protected:
   std::string root_;

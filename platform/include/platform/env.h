@@ -11,6 +11,7 @@
 
 #include <sys/statfs.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,13 @@ class Env {
   // Runs a command line with /bin/sh, as system(3): the wait status, or -1 when the
   // shell cannot be run.
   virtual int System(const std::string& command) = 0;
+
+  // --- Reading a command's output ---
+
+  // Runs a command line with /bin/sh and returns a stream of its standard output, as
+  // popen(3) with mode "r" (the stream is not inherited by later children); null when
+  // the shell cannot be run. Close it with pclose(3), e.g. through UniquePipe.
+  virtual std::FILE* Popen(const std::string& command) = 0;
 };
 
 // The real appliance: appliance paths as they stand, host programs, real syslog (or

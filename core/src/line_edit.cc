@@ -1,0 +1,117 @@
+#include "line_edit.h"
+
+#include <unistd.h>
+
+#include <string_view>
+
+#include "core/error.h"
+#include "core/file_lines.h"
+#include "file_rewrite.h"
+#include "line_reader.h"
+#include "platform/handles.h"
+
+namespace vemo::core {
+namespace {
+
+constexpr char kSource[] = "line_edit";
+
+bool Put(std::FILE* out, std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+}
+
+}  // namespace
+
+long FindMatchingLine(std::FILE* in, const char* pattern, int flags) {
+  LineReader reader(in);
+  std::string_view line;
+  long number = 0;
+  long found = 0;
+  while (reader.Next(&line)) {
+    ++number;
+    if (VLIBCFileLineMatch(line.data(), pattern, flags)) {
+      found = number;
+      if (!(flags & VLIBC_LINE_LAST)) {
+        return found;
+      }
+    }
+  }
+  if (reader.failed()) {
+    VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
+    return -1;
+  }
+  return found;
+}
+
+int CreateWithLine(const std::string& path, const char* text) {
+  platform::UniqueFile out(std::fopen(path.c_str(), "w"));
+  if (!out) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return -1;
+  }
+  if ((text != nullptr && (!Put(out.get(), text) || !Put(out.get(), "\n"))) ||
+      std::fflush(out.get()) != 0 || fsync(fileno(out.get())) != 0 ||
+      std::fclose(out.release()) != 0) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+    return -1;
+  }
+  return 1;
+}
+
+bool StatEditedFile(std::FILE* in, struct stat* st) {
+  if (fstat(fileno(in), st) != 0) {
+    VLIBCErrorSet(VLIBC_ERR_STAT, kSource, __LINE__);
+    return false;
+  }
+  if (S_ISDIR(st->st_mode)) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return false;
+  }
+  return true;
+}
+
+int RewriteWithLineEdit(std::FILE* in, const std::string& path, const struct stat& st,
+                        const LineEdit& edit) {
+  if (std::fseek(in, 0, SEEK_SET) != 0) {
+    VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
+    return -1;
+  }
+  FileRewrite rewrite;
+  if (!rewrite.Begin(path)) {
+    return -1;
+  }
+  std::FILE* out = rewrite.out();
+  LineReader reader(in);
+  std::string_view line;
+  long number = 0;
+  bool edited = false;
+  bool line_ended = true;
+  bool written = true;
+  while (written && reader.Next(&line)) {
+    ++number;
+    if (number == edit.line) {
+      edited = true;
+      if (edit.text != nullptr) {
+        written = Put(out, edit.text) && Put(out, "\n");
+      }
+      if (edit.replace) {
+        continue;
+      }
+    }
+    written = written && Put(out, line);
+    line_ended = line.back() == '\n';
+  }
+  if (reader.failed()) {
+    VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
+    return -1;
+  }
+  if (!edited && edit.text != nullptr) {
+    written = written && (line_ended || Put(out, "\n")) && Put(out, edit.text) && Put(out, "\n");
+  }
+  if (!written) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+    return -1;
+  }
+  return rewrite.Commit(st) ? 1 : -1;
+}
+
+}  // namespace vemo::core

@@ -1,13 +1,11 @@
 #include <unistd.h>
 
-#include <cerrno>
-#include <string>
+#include <cstdio>
 #include <utility>
 
 #include "core/error.h"
 #include "core/file_lines.h"
 #include "line_edit.h"
-#include "platform/env.h"
 #include "platform/handles.h"
 
 namespace {
@@ -37,38 +35,24 @@ int VLIBCFileAddLine(const char* szPath, const char* szPattern, const char* szTe
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  std::string path = vemo::platform::Env::Current()->Resolve(szPath);
-  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r+"));
-  if (!in) {
-    // Only a missing file is created: an existing one that cannot be opened (a
-    // directory, a file without read permission) must not be truncated.
-    if (errno == ENOENT) {
-      return vemo::core::CreateWithLine(path, szText);
-    }
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return -1;
-  }
-  struct stat st;
-  if (!vemo::core::StatEditedFile(in.get(), &st)) {
-    return -1;
+  vemo::core::EditedFile file;
+  int result = 0;
+  if (!vemo::core::OpenEditedFile(szPath, "r+", szText, &file, &result)) {
+    return result;
   }
   long line = 1;
   if (szPattern == nullptr) {
     if (flags & VLIBC_LINE_AFTER) {
-      return AppendLine(std::move(in), szText);
+      return AppendLine(std::move(file.in), szText);
     }
   } else {
-    line = vemo::core::FindMatchingLine(in.get(), szPattern, flags);
-    if (line < 0) {
-      return -1;
-    }
-    if (line == 0) {
-      VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
-      return 0;
+    line = vemo::core::FindMatchingLine(file.in.get(), szPattern, flags);
+    if (line <= 0) {
+      return static_cast<int>(line);
     }
     if (flags & VLIBC_LINE_AFTER) {
       ++line;
     }
   }
-  return vemo::core::RewriteWithLineEdit(in.get(), path, st, {line, szText, /*replace=*/false});
+  return vemo::core::RewriteWithLineEdit(file, {line, szText, /*replace=*/false});
 }

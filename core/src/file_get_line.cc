@@ -1,10 +1,11 @@
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "core/error.h"
 #include "core/file_lines.h"
-#include "line_edit.h"
 #include "line_reader.h"
 #include "platform/env.h"
 #include "platform/handles.h"
@@ -21,11 +22,8 @@ int VLIBCFileGetLine(const char* szPath, const char* szPattern, char* szBuf, int
   std::string path = vemo::platform::Env::Current()->Resolve(szPath);
   vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
   struct stat st;
-  if (!in) {
+  if (!in || fstat(fileno(in.get()), &st) != 0 || S_ISDIR(st.st_mode)) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return -1;
-  }
-  if (!vemo::core::StatEditedFile(in.get(), &st)) {
     return -1;
   }
   const size_t size = static_cast<size_t>(cbBuf);

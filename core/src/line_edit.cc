@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <string_view>
 
 #include "core/error.h"
 #include "core/file_lines.h"
 #include "file_rewrite.h"
 #include "line_reader.h"
-#include "platform/handles.h"
+#include "platform/env.h"
 
 namespace vemo::core {
 namespace {
@@ -19,7 +20,52 @@ bool Put(std::FILE* out, std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }
 
+// Creates the file `path` (a host path) holding `text` and a newline (nothing when
+// `text` is NULL). Returns 1, or -1 after recording 0x0900 or 0x0B00.
+int CreateWithLine(const std::string& path, const char* text) {
+  platform::UniqueFile out(std::fopen(path.c_str(), "w"));
+  if (!out) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return -1;
+  }
+  if ((text != nullptr && (!Put(out.get(), text) || !Put(out.get(), "\n"))) ||
+      std::fflush(out.get()) != 0 || fsync(fileno(out.get())) != 0 ||
+      std::fclose(out.release()) != 0) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+    return -1;
+  }
+  return 1;
+}
+
 }  // namespace
+
+bool OpenEditedFile(const char* appliance_path, const char* mode, const char* text,
+                    EditedFile* file, int* result) {
+  file->path = platform::Env::Current()->Resolve(appliance_path);
+  file->in.reset(std::fopen(file->path.c_str(), mode));
+  if (!file->in) {
+    // Only a missing file is created: an existing one that cannot be opened (a
+    // directory, a file without read permission) must not be replaced.
+    if (errno == ENOENT) {
+      *result = CreateWithLine(file->path, text);
+    } else {
+      VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+      *result = -1;
+    }
+    return false;
+  }
+  if (fstat(fileno(file->in.get()), &file->st) != 0) {
+    VLIBCErrorSet(VLIBC_ERR_STAT, kSource, __LINE__);
+    *result = -1;
+    return false;
+  }
+  if (S_ISDIR(file->st.st_mode)) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    *result = -1;
+    return false;
+  }
+  return true;
+}
 
 long FindMatchingLine(std::FILE* in, const char* pattern, int flags) {
   LineReader reader(in);
@@ -39,44 +85,20 @@ long FindMatchingLine(std::FILE* in, const char* pattern, int flags) {
     VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
     return -1;
   }
+  if (found == 0) {
+    VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
+  }
   return found;
 }
 
-int CreateWithLine(const std::string& path, const char* text) {
-  platform::UniqueFile out(std::fopen(path.c_str(), "w"));
-  if (!out) {
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return -1;
-  }
-  if ((text != nullptr && (!Put(out.get(), text) || !Put(out.get(), "\n"))) ||
-      std::fflush(out.get()) != 0 || fsync(fileno(out.get())) != 0 ||
-      std::fclose(out.release()) != 0) {
-    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
-    return -1;
-  }
-  return 1;
-}
-
-bool StatEditedFile(std::FILE* in, struct stat* st) {
-  if (fstat(fileno(in), st) != 0) {
-    VLIBCErrorSet(VLIBC_ERR_STAT, kSource, __LINE__);
-    return false;
-  }
-  if (S_ISDIR(st->st_mode)) {
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return false;
-  }
-  return true;
-}
-
-int RewriteWithLineEdit(std::FILE* in, const std::string& path, const struct stat& st,
-                        const LineEdit& edit) {
+int RewriteWithLineEdit(const EditedFile& file, const LineEdit& edit) {
+  std::FILE* in = file.in.get();
   if (std::fseek(in, 0, SEEK_SET) != 0) {
     VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
     return -1;
   }
   FileRewrite rewrite;
-  if (!rewrite.Begin(path)) {
+  if (!rewrite.Begin(file.path)) {
     return -1;
   }
   std::FILE* out = rewrite.out();
@@ -111,7 +133,7 @@ int RewriteWithLineEdit(std::FILE* in, const std::string& path, const struct sta
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
-  return rewrite.Commit(st) ? 1 : -1;
+  return rewrite.Commit(file.st) ? 1 : -1;
 }
 
 }  // namespace vemo::core

@@ -183,6 +183,12 @@ TEST_F(ProcTest, TimedRunReturnsTheStatusAndKeepsTheEnvironment) {
   EXPECT_EQ(VLIBCProcTimedExecWithEnv(10, "/bin/sh", "-c", "kill -9 $$", nullptr), -1);
   EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_CHILD);
   EXPECT_EQ(VLIBCProcTimedExecWithEnv(10, "/no/such/program", nullptr), 255);
+  // At most 30 arguments reach the program: "-c", the script, $0 and 27 more.
+  EXPECT_EQ(VLIBCProcTimedExecWithEnv(10, "/bin/sh", "-c", "exit $#", "0", "1", "2", "3", "4", "5",
+                                      "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16",
+                                      "17", "18", "19", "20", "21", "22", "23", "24", "25", "26",
+                                      "27", "28", "29", "30", nullptr),
+            27);
 }
 
 // Another child of the caller that ends during a timed run does not end the wait.

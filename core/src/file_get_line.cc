@@ -1,13 +1,9 @@
-#include <sys/stat.h>
-
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "core/error.h"
 #include "core/file_lines.h"
 #include "line_reader.h"
-#include "platform/env.h"
 #include "platform/handles.h"
 
 namespace {
@@ -19,11 +15,8 @@ int VLIBCFileGetLine(const char* szPath, const char* szPattern, char* szBuf, int
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  std::string path = vemo::platform::Env::Current()->Resolve(szPath);
-  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
-  struct stat st;
-  if (!in || fstat(fileno(in.get()), &st) != 0 || S_ISDIR(st.st_mode)) {
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szPath);
+  if (!in) {
     return -1;
   }
   const size_t size = static_cast<size_t>(cbBuf);

@@ -1,4 +1,4 @@
-// Reading a text stream line by line, each line whole whatever its length.
+// Reading a text file line by line, each line whole whatever its length.
 #ifndef VEMO_CORE_LINE_READER_H_
 #define VEMO_CORE_LINE_READER_H_
 
@@ -6,7 +6,13 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/handles.h"
+
 namespace vemo::core {
+
+// Opens the appliance file `appliance_path` for reading; null after recording 0x0900
+// when it cannot be opened or is a directory.
+platform::UniqueFile OpenForReading(const char* appliance_path);
 
 class LineReader {
  public:

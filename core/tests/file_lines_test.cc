@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -83,6 +84,12 @@ TEST(FileLineMatchTest, MatchesByFlags) {
       {"server a\n", "a", VLIBC_LINE_AT_START | VLIBC_LINE_AT_END, 0},  // the start wins
       {"anything\n", "", 0, 1},
       {"Server\n", "server", 0, 0},
+      {"Server pool\n", "server", VLIBC_LINE_CASELESS, 1},
+      {"Server pool\n", "POOL", VLIBC_LINE_CASELESS | VLIBC_LINE_AT_END, 1},
+      {"Server pool\n", "POOL", VLIBC_LINE_CASELESS | VLIBC_LINE_AT_START, 0},
+      {"Hauptstraße 1\n", "STRASSE", VLIBC_LINE_CASELESS, 1},  // ß upper-cases to SS
+      {"# Server\n", "server", VLIBC_LINE_CASELESS, 0},
+      {"bad \xff utf-8\n", "bad", VLIBC_LINE_CASELESS, 0},  // cannot be upper-cased
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VLIBCFileLineMatch(c.line, c.pattern, c.flags), c.expected)
@@ -439,6 +446,35 @@ TEST_F(FileLinesTest, RewritesSurviveKillsAtRandomMoments) {
   EXPECT_GT(counter, 20) << "the child made too few edits for the test to mean anything";
   std::printf("[ crash    ] %d kills, %d during a rewrite (temporary file left), %d edits\n", kills,
               interrupted_rewrites, 2 * counter);
+}
+
+TEST_F(FileLinesTest, ReadLinesAppendsPiecesOfAtMost1023Bytes) {
+  const std::string long_line = std::string(1500, 'x') + "\n";
+  root_.Write("/etc/hosts", "one\n" + long_line + "last");
+  VEMO_SZ_LIST* list = VLIBCSzListAlloc(512);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(VLIBCSzListPush(&list, "before"), 0);
+  ASSERT_EQ(VLIBCFileReadLines("/etc/hosts", &list), 0);
+  ASSERT_EQ(list->nItem, 5);
+  EXPECT_STREQ(VLIBCSzListGet(list, 0), "before");
+  EXPECT_STREQ(VLIBCSzListGet(list, 1), "one\n");
+  EXPECT_EQ(std::string(VLIBCSzListGet(list, 2)) + VLIBCSzListGet(list, 3), long_line);
+  EXPECT_EQ(std::strlen(VLIBCSzListGet(list, 2)), 1023u);
+  EXPECT_STREQ(VLIBCSzListGet(list, 4), "last");
+
+  EXPECT_EQ(VLIBCFileReadLines("/etc/missing", &list), -1);
+  EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_OPEN);
+  EXPECT_EQ(VLIBCFileReadLines("/etc", &list), -1);
+  EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_OPEN);
+  EXPECT_EQ(list->nItem, 5);
+  VEMO_SZ_LIST* none = nullptr;
+  for (VEMO_SZ_LIST** bad : {static_cast<VEMO_SZ_LIST**>(nullptr), &none}) {
+    VLIBCErrorSetCode(0);
+    EXPECT_EQ(VLIBCFileReadLines("/etc/hosts", bad), -1);
+    EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_BAD_PARAMETER);
+  }
+  EXPECT_EQ(VLIBCFileReadLines(nullptr, &list), -1);
+  VLIBCSzListFree(list);
 }
 
 }  // namespace

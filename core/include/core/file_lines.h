@@ -11,6 +11,8 @@
 #ifndef VEMO_CORE_FILE_LINES_H_
 #define VEMO_CORE_FILE_LINES_H_
 
+#include "core/sz_list.h"
+
 // Line match flags (may be combined).
 #define VLIBC_LINE_LAST 0x001      // take the last matching line instead of the first
 #define VLIBC_LINE_AT_START 0x002  // the pattern must start the line
@@ -41,5 +43,10 @@ int VLIBCFileSetLine(const char* szPath, const char* szPattern, const char* szTe
 // Returns 1; 0 with 0x2000 (file untouched) when no line matches; -1 as
 // VLIBCFileSetLine.
 int VLIBCFileAddLine(const char* szPath, const char* szPattern, const char* szText, int flags);
+
+// Appends the file's lines, newlines included, to the list *ppList (which may move), in
+// pieces of at most 1023 bytes: a longer line arrives as several items. Returns 0, or
+// -1 with 0x0D00 (NULL argument or list), 0x0900, 0x0A00 or the code of a failed push.
+int VLIBCFileReadLines(const char* szPath, VEMO_SZ_LIST** ppList);
 
 #endif  // VEMO_CORE_FILE_LINES_H_

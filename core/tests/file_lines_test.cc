@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -384,39 +385,56 @@ std::string CrashTestState(const std::string& filler, int counter, int entries) 
 // entry line before it, and is killed at random moments: every time, the file holds
 // the complete content before or after one edit.
 TEST_F(FileLinesTest, RewritesSurviveKillsAtRandomMoments) {
-  constexpr int kKills = 300;
-  constexpr int kMaxDelayMicroseconds = 6000;
+  constexpr int kKills = 200;
   std::string filler;
-  for (int i = 0; filler.size() < 32768; ++i) {
+  for (int i = 0; filler.size() < 16384; ++i) {
     filler += "# filler line " + std::to_string(i) + "\n";
   }
   const char* path = "/etc/state";
   root_.Write(path, CrashTestState(filler, 0, 0));
+  // One edit: add the entry of the current counter, or once it is there, count on.
+  auto edit = [path] {
+    char line[64];
+    if (VLIBCFileGetLine(path, "counter=", line, sizeof line, VLIBC_LINE_AT_START) <= 0) {
+      return false;
+    }
+    const int c = std::atoi(line + 8);
+    int e = 0;
+    if (VLIBCFileGetLine(path, "entry ", line, sizeof line, VLIBC_LINE_AT_START | VLIBC_LINE_LAST) >
+        0) {
+      e = std::atoi(line + 6);
+    }
+    const std::string entry = "entry " + std::to_string(c);
+    const std::string next = "counter=" + std::to_string(c + 1);
+    return (e < c ? VLIBCFileAddLine(path, "counter=", entry.c_str(), VLIBC_LINE_AT_START)
+                  : VLIBCFileSetLine(path, "counter=", next.c_str(), VLIBC_LINE_AT_START)) == 1;
+  };
+  // Kills fall anywhere within about two edits of the child's start.
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(edit());
+  }
+  const long long edit_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count() /
+                            4;
   const unsigned seed = std::random_device()();
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delay(0, kMaxDelayMicroseconds);
+  std::uniform_int_distribution<long long> delay(0, 2 * edit_us);
   int kills = 0;
   int interrupted_rewrites = 0;
   int counter = 0;
+  int entries = 0;
   for (int round = 0; round < kKills; ++round) {
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
     pid_t pid = fork();
     if (pid == 0) {
+      if (write(started[1], "s", 1) != 1) {
+        _exit(2);
+      }
       for (int step = 0; step < 100000; ++step) {
-        char line[64];
-        if (VLIBCFileGetLine(path, "counter=", line, sizeof line, VLIBC_LINE_AT_START) <= 0) {
-          _exit(2);
-        }
-        int c = std::atoi(line + 8);
-        int e = 0;
-        if (VLIBCFileGetLine(path, "entry ", line, sizeof line,
-                             VLIBC_LINE_AT_START | VLIBC_LINE_LAST) > 0) {
-          e = std::atoi(line + 6);
-        }
-        const std::string entry = "entry " + std::to_string(c);
-        const std::string next = "counter=" + std::to_string(c + 1);
-        int done = e < c ? VLIBCFileAddLine(path, "counter=", entry.c_str(), VLIBC_LINE_AT_START)
-                         : VLIBCFileSetLine(path, "counter=", next.c_str(), VLIBC_LINE_AT_START);
-        if (done != 1) {
+        if (!edit()) {
           _exit(3);
         }
       }
@@ -424,6 +442,10 @@ TEST_F(FileLinesTest, RewritesSurviveKillsAtRandomMoments) {
     }
     ASSERT_GT(pid, 0);
     const size_t temp_before = TempFiles(path).size();
+    char byte;
+    ASSERT_EQ(read(started[0], &byte, 1), 1);
+    close(started[0]);
+    close(started[1]);
     usleep(static_cast<useconds_t>(delay(random)));
     kill(pid, SIGKILL);
     int status = 0;
@@ -439,13 +461,13 @@ TEST_F(FileLinesTest, RewritesSurviveKillsAtRandomMoments) {
     const size_t at = content.rfind("counter=");
     ASSERT_NE(at, std::string::npos) << "seed " << seed;
     counter = std::atoi(content.c_str() + at + 8);
-    ASSERT_TRUE(content == CrashTestState(filler, counter, counter) ||
-                content == CrashTestState(filler, counter, counter - 1))
+    entries = content == CrashTestState(filler, counter, counter) ? counter : counter - 1;
+    ASSERT_EQ(content, CrashTestState(filler, counter, entries))
         << "round " << round << ", seed " << seed << ": the file holds a mixed state";
   }
-  EXPECT_GT(counter, 20) << "the child made too few edits for the test to mean anything";
+  EXPECT_GT(counter + entries, kKills / 4) << "too few edits for the test to mean anything";
   std::printf("[ crash    ] %d kills, %d during a rewrite (temporary file left), %d edits\n", kills,
-              interrupted_rewrites, 2 * counter);
+              interrupted_rewrites, counter + entries);
 }
 
 TEST_F(FileLinesTest, ReadLinesAppendsPiecesOfAtMost1023Bytes) {

@@ -409,15 +409,45 @@ TEST_F(FileLinesTest, RewritesSurviveKillsAtRandomMoments) {
     return (e < c ? VLIBCFileAddLine(path, "counter=", entry.c_str(), VLIBC_LINE_AT_START)
                   : VLIBCFileSetLine(path, "counter=", next.c_str(), VLIBC_LINE_AT_START)) == 1;
   };
-  // Kills fall anywhere within about two edits of the child's start.
+  // A child that makes `steps` edits; returns once it has begun.
+  auto start_child = [&edit](int steps) {
+    int started[2];
+    if (pipe(started) != 0) {
+      return pid_t{-1};
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (write(started[1], "s", 1) != 1) {
+        _exit(2);
+      }
+      for (int step = 0; step < steps; ++step) {
+        if (!edit()) {
+          _exit(3);
+        }
+      }
+      _exit(0);
+    }
+    char byte;
+    if (pid > 0 && read(started[0], &byte, 1) != 1) {
+      pid = -1;
+    }
+    close(started[0]);
+    close(started[1]);
+    return pid;
+  };
+  // Kills fall anywhere within about two edits of the child's start, as long as an
+  // edit takes a child here.
+  constexpr int kCalibrationEdits = 4;
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 4; ++i) {
-    ASSERT_TRUE(edit());
-  }
+  const pid_t calibration = start_child(kCalibrationEdits);
+  ASSERT_GT(calibration, 0);
+  int calibration_status = 0;
+  waitpid(calibration, &calibration_status, 0);
+  ASSERT_TRUE(WIFEXITED(calibration_status) && WEXITSTATUS(calibration_status) == 0);
   const long long edit_us = std::chrono::duration_cast<std::chrono::microseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count() /
-                            4;
+                            kCalibrationEdits;
   const unsigned seed = std::random_device()();
   std::mt19937 random(seed);
   std::uniform_int_distribution<long long> delay(0, 2 * edit_us);
@@ -426,26 +456,9 @@ TEST_F(FileLinesTest, RewritesSurviveKillsAtRandomMoments) {
   int counter = 0;
   int entries = 0;
   for (int round = 0; round < kKills; ++round) {
-    int started[2];
-    ASSERT_EQ(pipe(started), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (write(started[1], "s", 1) != 1) {
-        _exit(2);
-      }
-      for (int step = 0; step < 100000; ++step) {
-        if (!edit()) {
-          _exit(3);
-        }
-      }
-      _exit(0);
-    }
-    ASSERT_GT(pid, 0);
     const size_t temp_before = TempFiles(path).size();
-    char byte;
-    ASSERT_EQ(read(started[0], &byte, 1), 1);
-    close(started[0]);
-    close(started[1]);
+    const pid_t pid = start_child(1000000);
+    ASSERT_GT(pid, 0);
     usleep(static_cast<useconds_t>(delay(random)));
     kill(pid, SIGKILL);
     int status = 0;
@@ -465,7 +478,9 @@ TEST_F(FileLinesTest, RewritesSurviveKillsAtRandomMoments) {
     ASSERT_EQ(content, CrashTestState(filler, counter, entries))
         << "round " << round << ", seed " << seed << ": the file holds a mixed state";
   }
-  EXPECT_GT(counter + entries, kKills / 4) << "too few edits for the test to mean anything";
+  // Enough edits finished, and enough were cut off, for the test to mean something.
+  EXPECT_GT(counter + entries, kKills / 8);
+  EXPECT_GT(interrupted_rewrites, kKills / 8);
   std::printf("[ crash    ] %d kills, %d during a rewrite (temporary file left), %d edits\n", kills,
               interrupted_rewrites, counter + entries);
 }

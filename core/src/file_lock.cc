@@ -46,6 +46,8 @@ Try TakeAll(unsigned bits, int mode) {
       taken |= entry.bit;
       continue;
     }
+    // Not close-on-exec: children started by argument vector keep the lock files, and
+    // VLIBCFileLockCloseAll closes them in the children that must not.
     vemo::platform::UniqueFd fd(open(env->Resolve(entry.path).c_str(), O_RDONLY));
     if (fd.get() < 0) {
       missed = true;

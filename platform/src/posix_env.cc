@@ -75,6 +75,11 @@ int PosixEnv::System(const std::string& command) {
   return std::system(command.c_str());
 }
 
+std::FILE* PosixEnv::Popen(const std::string& command) {
+  std::fflush(nullptr);
+  return popen(command.c_str(), "re");
+}
+
 int PosixEnv::DeviceOpen(const std::string& path, int flags) {
   return open(path.c_str(), flags | O_CLOEXEC);
 }

@@ -20,6 +20,8 @@ class PosixEnv : public Env {
   int StatFs(const char* path, struct statfs* out) const override;
   long ApplianceCall(long number, long arg1, long arg2, long arg3) override;
   int System(const std::string& command) override;
+  std::FILE* Popen(const std::string& command) override;
+
   int DeviceOpen(const std::string& path, int flags) override;
   ssize_t DeviceRead(int fd, void* buffer, size_t size) override;
   ssize_t DeviceWrite(int fd, const void* buffer, size_t size) override;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/handles.h"
 #include "test_root.h"
 
 namespace vemo::platform {
@@ -184,6 +185,19 @@ TEST(SystemTest, RunsTheShellAndReturnsTheWaitStatus) {
   auto env = NewApplianceEnv("");
   EXPECT_EQ(env->System("exit 0"), 0);
   EXPECT_EQ(env->System("exit 3"), 3 << 8);
+}
+
+TEST(PopenTest, ReadsTheCommandsOutput) {
+  auto env = NewApplianceEnv("");
+  UniquePipe pipe(env->Popen("printf 'one\\ntwo\\n'"));
+  ASSERT_TRUE(pipe);
+  char line[16];
+  ASSERT_NE(std::fgets(line, sizeof line, pipe.get()), nullptr);
+  EXPECT_STREQ(line, "one\n");
+  ASSERT_NE(std::fgets(line, sizeof line, pipe.get()), nullptr);
+  EXPECT_STREQ(line, "two\n");
+  EXPECT_EQ(std::fgets(line, sizeof line, pipe.get()), nullptr);
+  EXPECT_EQ(pclose(pipe.release()), 0);
 }
 
 TEST(ShellQuoteTest, AnyTextStaysOneWord) {

@@ -12,6 +12,7 @@
 #include <sys/statfs.h>
 #include <sys/types.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,11 @@ class Env {
   // Runs a command line with /bin/sh, as system(3): the wait status, or -1 when the
   // shell cannot be run.
   virtual int System(const std::string& command) = 0;
+
+  // Runs a command line with /bin/sh and returns a stream of its standard output, as
+  // popen(3) with mode "r" (the stream is not inherited by later children); null when
+  // the shell cannot be run. Close it with pclose(3), e.g. through UniquePipe.
+  virtual std::FILE* Popen(const std::string& command) = 0;
 
   // Device I/O (the flash devices). `path` is a resolved path; in the simulation a
   // regular file stands for the device and behaves as the appliance's kernel would.

@@ -44,6 +44,14 @@ struct FileCloser {
 // the result of closing matters.
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
+struct PipeCloser {
+  void operator()(std::FILE* pipe) const { pclose(pipe); }
+};
+
+// A command's output stream from popen, closed with pclose (which waits for the
+// command) at scope exit.
+using UniquePipe = std::unique_ptr<std::FILE, PipeCloser>;
+
 }  // namespace vemo::platform
 
 #endif  // VEMO_PLATFORM_HANDLES_H_

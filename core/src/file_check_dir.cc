@@ -1,0 +1,24 @@
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/file_dir.h"
+#include "core/log.h"
+#include "platform/env.h"
+
+namespace {
+constexpr char kSource[] = "file_check_dir";
+}  // namespace
+
+int VLIBCFileCheckDir(const char* szPath) {
+  if (szPath == nullptr || szPath[0] != '/' || std::strcmp(szPath, "/") == 0) {
+    VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
+    vemo::Log(LOG_ERR, "%s:%d Parameters error. " VEMO_ERROR_FORMAT, kSource, __LINE__,
+              VEMO_ERROR_ARGS);
+    return 0;
+  }
+  std::string path = vemo::platform::Env::Current()->Resolve(szPath);
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+}

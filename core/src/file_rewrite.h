@@ -1,0 +1,46 @@
+// The rewrite of an existing file: the new content is written to a temporary file
+// beside it ("<path>.XXXXXX"), which is synced, given the old file's owner, group and
+// permission bits, and renamed over it, so that a reader sees either the whole old or
+// the whole new file and a failure leaves the old file untouched.
+#ifndef VEMO_CORE_FILE_REWRITE_H_
+#define VEMO_CORE_FILE_REWRITE_H_
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/handles.h"
+
+namespace vemo::core {
+
+class FileRewrite {
+ public:
+  FileRewrite() = default;
+  // Removes the temporary file of a rewrite that failed before its rename.
+  ~FileRewrite();
+  FileRewrite(const FileRewrite&) = delete;
+  FileRewrite& operator=(const FileRewrite&) = delete;
+
+  // Creates the temporary file beside `path` (a host path) and opens it for writing.
+  // Returns false after recording 0x0900.
+  bool Begin(const std::string& path);
+
+  // The temporary file's stream, for the new content.
+  std::FILE* out() const { return out_.get(); }
+
+  // Flushes and syncs the new content, gives it the owner, group and permission bits of
+  // `original` and renames it over the file. Returns false after recording 0x0B00 (the
+  // temporary file is removed) or 0x2800 (a failed rename leaves it under its name).
+  bool Commit(const struct stat& original);
+
+ private:
+  std::string path_;
+  std::string temp_path_;
+  platform::UniqueFile out_;
+  bool remove_temp_ = false;
+};
+
+}  // namespace vemo::core
+
+#endif  // VEMO_CORE_FILE_REWRITE_H_

@@ -1,0 +1,59 @@
+// Reads and replaces a section of arbitrary file contents; a replaced section reads
+// back with the entry written (its comments with '=' read as entries too), and the
+// other sections keep theirs.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <string>
+
+#include "core/section.h"
+#include "fuzz_root.h"
+
+namespace {
+
+// The entries of the first section of that name, as "key=value\n" lines in slot order.
+std::string Entries(const std::string& section) {
+  VEMO_SZ_HASH* hash = VLIBCSzHashAlloc(1024);
+  VLIBCFileGetSection(vemo::fuzz::kFile, section.c_str(), &hash);
+  VEMO_SZ_LIST* keys = VLIBCSzListAlloc(1024);
+  VLIBCSzHashEnumKey(hash, &keys);
+  std::string text;
+  for (int i = 0; i < keys->nItem; ++i) {
+    const char* key = VLIBCSzListGet(keys, i);
+    text += std::string(key) + "=" + VLIBCSzHashGetValue(hash, key) + "\n";
+  }
+  VLIBCSzListFree(keys);
+  VLIBCSzHashFree(hash);
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  const std::string section = input.ConsumeRandomLengthString(16);
+  const std::string other = input.ConsumeRandomLengthString(16);
+  const std::string key = input.ConsumeRandomLengthString(16);
+  const std::string value = input.ConsumeRandomLengthString(16);
+  vemo::fuzz::Root();
+  vemo::fuzz::WriteFile(input.ConsumeRemainingBytesAsString());
+
+  VEMO_SZ_LIST* names = VLIBCSzListAlloc(512);
+  VLIBCFileEnumSection(vemo::fuzz::kFile, &names);
+  VLIBCSzListFree(names);
+
+  const bool plain = vemo::fuzz::Plain(section, true) && vemo::fuzz::Plain(other, true) &&
+                     section.find(']') == std::string::npos &&
+                     other.find(']') == std::string::npos && section != other &&
+                     vemo::fuzz::Plain(key, true) && vemo::fuzz::Plain(value, false);
+  const std::string other_before = plain ? Entries(other) : std::string();
+  VEMO_SZ_HASH* hash = VLIBCSzHashAlloc(1024);
+  VLIBCSzHashSetValue(&hash, key.c_str(), value.c_str());
+  const int replaced = VLIBCFileSetSection(vemo::fuzz::kFile, section.c_str(), nullptr, hash, nullptr);
+  VLIBCSzHashFree(hash);
+  if (plain && replaced == 1 &&
+      ("\n" + Entries(section)).find("\n" + key + "=" + value + "\n") == std::string::npos ||
+       Entries(other) != other_before)) {
+    __builtin_trap();
+  }
+  return 0;
+}

@@ -1,0 +1,71 @@
+#include "config_file.h"
+
+#include <vector>
+
+#include "core/error.h"
+#include "core/str.h"
+
+namespace vemo::core {
+namespace {
+constexpr char kSource[] = "config_file";
+}  // namespace
+
+std::string_view LineText(std::string_view line) {
+  line = line.substr(0, line.find('\0'));
+  if (!line.empty() && line.back() == '\n') {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+size_t KeyEnd(std::string_view text) {
+  size_t start = text.find_first_not_of('=');
+  if (start == std::string_view::npos) {
+    return text.size();
+  }
+  size_t equals = text.find('=', start);
+  return equals == std::string_view::npos ? text.size() : equals;
+}
+
+std::string Trimmed(std::string_view text) {
+  std::string copy(text);
+  int length = VLIBCStrTrimSpace(copy.data(), nullptr);
+  copy.resize(length < 0 ? 0 : static_cast<size_t>(length));
+  return copy;
+}
+
+std::string LineKey(std::string_view text) {
+  size_t start = text.find_first_not_of('=');
+  if (start == std::string_view::npos) {
+    return std::string();
+  }
+  return Trimmed(text.substr(start, KeyEnd(text) - start));
+}
+
+bool WriteDefinition(std::FILE* out, const char* format, const char* key, const char* value) {
+  return std::fprintf(out, format != nullptr ? format : "%s=%s\n", key, value) >= 0;
+}
+
+platform::UniqueFile OpenForReading(const std::string& path) {
+  platform::UniqueFile in(std::fopen(path.c_str(), "r"));
+  struct stat st;
+  if (!in || fstat(fileno(in.get()), &st) != 0 || S_ISDIR(st.st_mode)) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return nullptr;
+  }
+  return in;
+}
+
+bool BeginRewrite(std::FILE* in, const std::string& path, struct stat* st, FileRewrite* rewrite) {
+  if (fstat(fileno(in), st) != 0) {
+    VLIBCErrorSet(VLIBC_ERR_STAT, kSource, __LINE__);
+    return false;
+  }
+  if (S_ISDIR(st->st_mode)) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return false;
+  }
+  return rewrite->Begin(path);
+}
+
+}  // namespace vemo::core

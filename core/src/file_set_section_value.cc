@@ -1,0 +1,22 @@
+#include "core/log.h"
+#include "core/section.h"
+#include "sz_hash_handle.h"
+
+namespace {
+constexpr char kSource[] = "file_set_section_value";
+}  // namespace
+
+int VLIBCFileSetSectionValue(const char* szFile, const char* szSection, const char* szKey,
+                             const char* szValue, const char* szFormat) {
+  VEMO_REQUIRE(szFile != nullptr, "((void *)0) != szFile", -1);
+  VEMO_REQUIRE(szSection != nullptr, "((void *)0) != szSection", -1);
+  VEMO_REQUIRE(szKey != nullptr, "((void *)0) != szKey", -1);
+  VEMO_REQUIRE(szValue != nullptr, "((void *)0) != szValue", -1);
+  VEMO_REQUIRE(szFormat != nullptr, "NULL != szFormat", -1);
+  vemo::core::SzHash section(VLIBCSzHashAlloc(1024));
+  if (!section || VLIBCFileGetSection(szFile, szSection, section.ref()) < 1 ||
+      VLIBCSzHashSetValue(section.ref(), szKey, szValue) < 0) {
+    return -1;
+  }
+  return VLIBCFileSetSection(szFile, szSection, nullptr, section.get(), szFormat) > 0 ? 0 : -1;
+}

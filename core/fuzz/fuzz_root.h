@@ -48,8 +48,8 @@ inline bool Plain(std::string_view text, bool key) {
   if (blank.find(text.front()) != blank.npos || blank.find(text.back()) != blank.npos) {
     return false;
   }
-  return !key || (text.find('=') == text.npos && text[0] != '#' && text[0] != ';' &&
-                  text[0] != '[');
+  return !key ||
+         (text.find('=') == text.npos && text[0] != '#' && text[0] != ';' && text[0] != '[');
 }
 
 }  // namespace vemo::fuzz

@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (buffer[static_cast<size_t>(size_of_buffer)] != '\x7f') {
     __builtin_trap();
   }
-  if (length > size_of_buffer ? result != -1
-                              : result != length || (length > 0 &&
-                                                     std::strlen(buffer.data()) + 1 !=
-                                                         static_cast<size_t>(length))) {
+  if (length > size_of_buffer
+          ? result != -1
+          : result != length ||
+                (length > 0 && std::strlen(buffer.data()) + 1 != static_cast<size_t>(length))) {
     __builtin_trap();
   }
   return 0;

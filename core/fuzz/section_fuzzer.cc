@@ -48,12 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string other_before = plain ? Entries(other) : std::string();
   VEMO_SZ_HASH* hash = VLIBCSzHashAlloc(1024);
   VLIBCSzHashSetValue(&hash, key.c_str(), value.c_str());
-  const int replaced = VLIBCFileSetSection(vemo::fuzz::kFile, section.c_str(), nullptr, hash, nullptr);
+  const int replaced =
+      VLIBCFileSetSection(vemo::fuzz::kFile, section.c_str(), nullptr, hash, nullptr);
   VLIBCSzHashFree(hash);
   if (plain && replaced == 1 &&
-      ("\n" + Entries(section)).find("\n" + key + "=" + value + "\n") == std::string::npos ||
-       Entries(other) != other_before)) {
-    __builtin_trap();
-  }
+          ("\n" + Entries(section)).find("\n" + key + "=" + value + "\n") == std::string::npos ||
+      Entries(other) != other_before)) {
+      __builtin_trap();
+    }
   return 0;
 }

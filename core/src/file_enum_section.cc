@@ -1,10 +1,10 @@
 #include <cstring>
 #include <string>
 
+#include "config_file.h"
 #include "core/error.h"
 #include "core/section.h"
 #include "core/str.h"
-#include "config_file.h"
 #include "line_reader.h"
 #include "platform/env.h"
 #include "platform/handles.h"

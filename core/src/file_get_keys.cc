@@ -1,11 +1,11 @@
 #include <memory>
 #include <string>
 
+#include "config_file.h"
 #include "core/error.h"
 #include "core/key_value.h"
 #include "core/log.h"
 #include "core/str.h"
-#include "config_file.h"
 #include "line_reader.h"
 #include "platform/env.h"
 #include "platform/handles.h"

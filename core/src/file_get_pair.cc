@@ -1,9 +1,9 @@
 #include <string>
 
+#include "config_file.h"
 #include "core/error.h"
 #include "core/key_value.h"
 #include "core/str.h"
-#include "config_file.h"
 #include "line_reader.h"
 #include "platform/env.h"
 #include "platform/handles.h"
@@ -34,8 +34,8 @@ int VLIBCFileGetPair(const char* szPath, VEMO_SZ_HASH** ppHash) {
     if (vemo::core::IsCommentLine(text) || VLIBCStrSepPair(text.c_str(), pair.ref()) < 0) {
       continue;
     }
-    int stored = VLIBCSzHashSetValue(ppHash, VLIBCSzListGet(pair.get(), 0),
-                                     VLIBCSzListGet(pair.get(), 1));
+    int stored =
+        VLIBCSzHashSetValue(ppHash, VLIBCSzListGet(pair.get(), 0), VLIBCSzListGet(pair.get(), 1));
     VLIBCSzListRemoveAll(pair.get());
     if (stored < 0) {
       return -1;

@@ -1,9 +1,9 @@
 #include <string>
 
+#include "config_file.h"
 #include "core/error.h"
 #include "core/section.h"
 #include "core/str.h"
-#include "config_file.h"
 #include "line_reader.h"
 #include "platform/env.h"
 #include "platform/handles.h"
@@ -40,8 +40,8 @@ int VLIBCFileGetSection(const char* szFile, const char* szSection, VEMO_SZ_HASH*
     if (VLIBCStrSepPair(text.c_str(), pair.ref()) < 0) {
       continue;
     }
-    int stored = VLIBCSzHashSetValue(ppHash, VLIBCSzListGet(pair.get(), 0),
-                                     VLIBCSzListGet(pair.get(), 1));
+    int stored =
+        VLIBCSzHashSetValue(ppHash, VLIBCSzListGet(pair.get(), 0), VLIBCSzListGet(pair.get(), 1));
     VLIBCSzListRemoveAll(pair.get());
     if (stored < 0) {
       return -1;

@@ -1,8 +1,8 @@
 #include <cstring>
 
+#include "config_file.h"
 #include "core/error.h"
 #include "core/key_value.h"
-#include "config_file.h"
 
 namespace {
 constexpr char kSource[] = "file_line_key_match";

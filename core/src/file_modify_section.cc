@@ -1,9 +1,9 @@
 #include <string>
 
+#include "config_file.h"
 #include "core/error.h"
 #include "core/section.h"
 #include "file_rewrite.h"
-#include "config_file.h"
 #include "line_reader.h"
 #include "platform/env.h"
 #include "platform/handles.h"

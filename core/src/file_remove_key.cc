@@ -1,8 +1,8 @@
 #include <string>
 
+#include "config_file.h"
 #include "core/error.h"
 #include "core/key_value.h"
-#include "config_file.h"
 #include "line_reader.h"
 #include "platform/env.h"
 #include "platform/handles.h"

@@ -36,7 +36,7 @@ bool FileRewrite::Begin(const std::string& path) {
   return true;
 }
 
-bool FileRewrite::Commit(const struct stat& original) {
+bool FileRewrite::Commit(const struct stat& original, OnRenameFailure on_failure) {
   const int fd = fileno(out_.get());
   if (std::fflush(out_.get()) != 0 || fsync(fd) != 0 ||
       fchown(fd, original.st_uid, original.st_gid) != 0 ||
@@ -45,7 +45,7 @@ bool FileRewrite::Commit(const struct stat& original) {
     return false;
   }
   if (rename(temp_path_.c_str(), path_.c_str()) != 0) {
-    remove_temp_ = false;
+    remove_temp_ = on_failure == kRemoveTemp;
     VLIBCErrorSet(VLIBC_ERR_RENAME, kSource, __LINE__);
     return false;
   }

@@ -29,10 +29,14 @@ class FileRewrite {
   // The temporary file's stream, for the new content.
   std::FILE* out() const { return out_.get(); }
 
+  // What becomes of the temporary file when the rename fails.
+  enum OnRenameFailure { kKeepTemp, kRemoveTemp };
+
   // Flushes and syncs the new content, gives it the owner, group and permission bits of
   // `original` and renames it over the file. Returns false after recording 0x0B00 (the
-  // temporary file is removed) or 0x2800 (a failed rename leaves it under its name).
-  bool Commit(const struct stat& original);
+  // temporary file is removed) or 0x2800 (a failed rename leaves it under its name, or
+  // removes it with kRemoveTemp).
+  bool Commit(const struct stat& original, OnRenameFailure on_failure = kKeepTemp);
 
  private:
   std::string path_;

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <string>
 
+#include "config_file.h"
 #include "core/error.h"
 #include "core/key_value.h"
-#include "config_file.h"
 #include "line_reader.h"
 #include "platform/env.h"
 #include "platform/handles.h"
@@ -22,9 +22,8 @@ int CreateWithDefinition(const std::string& path, const char* key, const char* v
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return -1;
   }
-  if (!vemo::core::WriteDefinition(out.get(), format, key, value) ||
-      std::fflush(out.get()) != 0 || fsync(fileno(out.get())) != 0 ||
-      std::fclose(out.release()) != 0) {
+  if (!vemo::core::WriteDefinition(out.get(), format, key, value) || std::fflush(out.get()) != 0 ||
+      fsync(fileno(out.get())) != 0 || std::fclose(out.release()) != 0) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
@@ -82,5 +81,5 @@ int VLIBCFileSetKeyValue(const char* szPath, const char* szKey, const char* szVa
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
-  return rewrite.Commit(st, vemo::core::FileRewrite::kRemoveOnRenameFailure) ? 1 : -1;
+  return rewrite.Commit(st, vemo::core::FileRewrite::kRemoveTemp) ? 1 : -1;
 }

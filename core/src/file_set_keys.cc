@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <string>
 
+#include "config_file.h"
 #include "core/error.h"
 #include "core/key_value.h"
 #include "core/log.h"
-#include "config_file.h"
 #include "line_reader.h"
 #include "platform/env.h"
 #include "platform/handles.h"
@@ -80,7 +80,8 @@ int VLIBCFileSetKeys(const char* szPath, VEMO_SZ_HASH* pSet, VEMO_SZ_HASH* pRemo
   }
   for (int i = 0; i < keys.get()->nItem; ++i) {
     const char* key = VLIBCSzListGet(keys.get(), i);
-    if (!vemo::core::WriteDefinition(rewrite.out(), szFormat, key, VLIBCSzHashGetValue(pSet, key))) {
+    if (!vemo::core::WriteDefinition(rewrite.out(), szFormat, key,
+                                     VLIBCSzHashGetValue(pSet, key))) {
       VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
       return -1;
     }

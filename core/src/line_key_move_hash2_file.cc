@@ -1,8 +1,8 @@
 #include <string>
 
+#include "config_file.h"
 #include "core/error.h"
 #include "core/log.h"
-#include "config_file.h"
 
 namespace {
 constexpr char kSource[] = "line_key_move_hash2_file";

@@ -1,6 +1,6 @@
+#include "config_file.h"
 #include "core/error.h"
 #include "core/section.h"
-#include "config_file.h"
 #include "sz_list_handle.h"
 
 namespace {

@@ -10,6 +10,7 @@ namespace vemo::core {
 class SzHash {
  public:
   explicit SzHash(VEMO_SZ_HASH* hash) : hash_(hash) {}
+  SzHash(SzHash&& other) noexcept : hash_(other.hash_) { other.hash_ = nullptr; }
   SzHash(const SzHash&) = delete;
   SzHash& operator=(const SzHash&) = delete;
   ~SzHash() { VLIBCSzHashFree(hash_); }

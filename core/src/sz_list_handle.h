@@ -10,6 +10,7 @@ namespace vemo::core {
 class SzList {
  public:
   explicit SzList(VEMO_SZ_LIST* list) : list_(list) {}
+  SzList(SzList&& other) noexcept : list_(other.list_) { other.list_ = nullptr; }
   SzList(const SzList&) = delete;
   SzList& operator=(const SzList&) = delete;
   ~SzList() { VLIBCSzListFree(list_); }

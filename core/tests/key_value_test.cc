@@ -26,6 +26,8 @@ using vemo::testing::TempRoot;
 
 constexpr char kFile[] = "/etc/test.conf";
 
+using namespace std::string_literals;
+
 // A file of the shapes people and programs leave in these files.
 const std::string kMixed =
     "# comment=1\n"
@@ -45,13 +47,15 @@ const std::string kMixed =
     "==lead=x\n"
     "crlf=win\r\n"
     "nul=before\0after\n"
-    "last=end";
+    "last=end"s;
 
 class KeyValueTest : public ::testing::Test {
  protected:
   KeyValueTest() : simulation_(root_) {}
 
-  void Write(const std::string& contents, mode_t mode = 0644) { root_.Write(kFile, contents, mode); }
+  void Write(const std::string& contents, mode_t mode = 0644) {
+    root_.Write(kFile, contents, mode);
+  }
   std::string Read() { return root_.Read(kFile); }
   // The names of the files beside the test file: a rewrite leaves no temporary file.
   std::vector<std::string> Listing() {
@@ -74,9 +78,9 @@ TEST_F(KeyValueTest, GetKeyValueFollowsTheFormatRules) {
     int result;
     const char* value;  // NULL: missing, code 0x2000
   } cases[] = {
-      {"empty", 0, 0, nullptr},       // nothing after '=' is no value
-      {"spaces", 0, 1, ""},           // blanks after '=' are an empty value
-      {"quotes", 0, 1, ""},           // so are two quotes
+      {"empty", 0, 0, nullptr},  // nothing after '=' is no value
+      {"spaces", 0, 1, ""},      // blanks after '=' are an empty value
+      {"quotes", 0, 1, ""},      // so are two quotes
       {"padded", 0, 14, "  in quotes  "},
       {"mid", 0, 4, "a\"b"},
       {"eq", 0, 6, "a=b=c"},
@@ -295,19 +299,20 @@ TEST_F(KeyValueTest, CheckKeyValue) {
             "debug\tfile_check_key_value:N VLIBCFileGetKeyValue(long) failed "
             "[0x0100 file_get_key_value:N]\n"
             "debug\tfile_check_key_value:N VLIBCFileGetKeyValue(on) failed "
-            "[0x0900 file_get_key_value:N]\n");
+            "[0x0900 config_file:N]\n");
   EXPECT_EQ(VLIBCFileCheckKeyValue(kFile, "on", nullptr, 1), 0);
   EXPECT_EQ(VLIBCErrorCode(), 0x0D00);
 }
 
 TEST_F(KeyValueTest, GetKeysAndGetPair) {
-  Write("# x=0\n"
-        "a=1\n"
-        "b = \"two words\" \n"
-        "a=again\n"
-        "novalue\n"
-        "=nokey\n"
-        "c:3\n");
+  Write(
+      "# x=0\n"
+      "a=1\n"
+      "b = \"two words\" \n"
+      "a=again\n"
+      "novalue\n"
+      "=nokey\n"
+      "c:3\n");
   vemo::core::SzHash all(VLIBCSzHashAlloc(512));
   EXPECT_EQ(VLIBCFileGetKeys(kFile, nullptr, all.ref(), "="), 2);
   EXPECT_STREQ(VLIBCSzHashGetValue(all.get(), "a"), "again");  // a later definition wins
@@ -383,10 +388,18 @@ TEST_F(KeyValueTest, LineKeyMatch) {
     const char* key;
     int match;
   } cases[] = {
-      {"key=1\n", "key", 1},     {"  key  =1", "key", 1}, {"\"key\"=1", "key", 1},
-      {"key\n", "key", 1},       {"==key=1", "key", 1},   {"#key=1", "key", 0},
-      {";key=1", "key", 0},      {" #key=1", "#key", 1},  {"keys=1", "key", 0},
-      {"Key=1", "key", 0},       {"", "", 1},             {"=", "", 1},
+      {"key=1\n", "key", 1},
+      {"  key  =1", "key", 1},
+      {"\"key\"=1", "key", 1},
+      {"key\n", "key", 1},
+      {"==key=1", "key", 1},
+      {"#key=1", "key", 0},
+      {";key=1", "key", 0},
+      {" #key=1", "#key", 1},
+      {"keys=1", "key", 0},
+      {"Key=1", "key", 0},
+      {"", "", 1},
+      {"=", "", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(VLIBCFileLineKeyMatch(c.line, c.key), c.match) << c.line;
@@ -397,6 +410,7 @@ TEST_F(KeyValueTest, LineKeyMatch) {
 }
 
 TEST_F(KeyValueTest, InfoSetKeyValueHoldsTheSettingsLock) {
+  root_.MakeDir("/tmp");
   root_.Write(VEMO_INFO_FILE, "hostname=\"old\"\n");
   EXPECT_EQ(VLIBCINFOSetKeyValue("hostname", "new"), 0);
   EXPECT_EQ(root_.Read(VEMO_INFO_FILE), "hostname=\"new\"\n");

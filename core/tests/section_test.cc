@@ -68,10 +68,9 @@ TEST_F(SectionTest, HeaderTests) {
     int is_header;
     int matches_share;
   } cases[] = {
-      {"[share]\n", 1, 1},   {"[share]  \t\n", 1, 1}, {"[ share]\n", 1, 0},
-      {"[share ]\n", 1, 0},  {"[Share]\n", 1, 0},     {" [share]\n", 0, 0},
-      {"[share] x]\n", 1, 0}, {"[share\n", 0, 0},     {"[]\n", 1, 0},
-      {"[sharex]\n", 1, 0},  {"[shar]\n", 1, 0},      {"[\n", 0, 0},
+      {"[share]\n", 1, 1}, {"[share]  \t\n", 1, 1}, {"[ share]\n", 1, 0},   {"[share ]\n", 1, 0},
+      {"[Share]\n", 1, 0}, {" [share]\n", 0, 0},    {"[share] x]\n", 1, 0}, {"[share\n", 0, 0},
+      {"[]\n", 1, 0},      {"[sharex]\n", 1, 0},    {"[shar]\n", 1, 0},     {"[\n", 0, 0},
   };
   for (const auto& c : cases) {
     const int length = static_cast<int>(std::strlen(c.line));
@@ -98,12 +97,10 @@ TEST_F(SectionTest, EnumAndGetSections) {
   EXPECT_STREQ(VLIBCSzHashGetValue(share.get(), "comment"), "My share");
 
   // Readers give comment characters no meaning: a comment with '=' is an entry.
-  Write("[c]
-# note = x
-");
-  SzHash c(VLIBCSzHashAlloc(512));
-  EXPECT_EQ(VLIBCFileGetSection(kFile, "c", c.ref()), 1);
-  EXPECT_STREQ(VLIBCSzHashGetValue(c.get(), "# note"), "x");
+  Write("[c]\n# note = x\n");
+  SzHash note(VLIBCSzHashAlloc(512));
+  EXPECT_EQ(VLIBCFileGetSection(kFile, "c", note.ref()), 1);
+  EXPECT_STREQ(VLIBCSzHashGetValue(note.get(), "# note"), "x");
 
   SzHash missing(VLIBCSzHashAlloc(512));
   EXPECT_EQ(VLIBCFileGetSection(kFile, "nothing", missing.ref()), 0);
@@ -118,7 +115,8 @@ TEST_F(SectionTest, EnumAndGetSections) {
   SzList long_names(VLIBCSzListAlloc(512));
   EXPECT_EQ(VLIBCFileEnumSection(kFile, long_names.ref()), -1);
   Write("[a]\n[" + std::string(1020, 'n') + "]\n");
-  EXPECT_EQ(VLIBCFileEnumSection(kFile, long_names.ref()), 2);
+  SzList short_names(VLIBCSzListAlloc(512));
+  EXPECT_EQ(VLIBCFileEnumSection(kFile, short_names.ref()), 2);
 }
 
 TEST_F(SectionTest, GetSectionValue) {
@@ -211,9 +209,8 @@ TEST_F(SectionTest, EntryFormats) {
     const char* format;
     int ok;
   } cases[] = {
-      {nullptr, 1},          {"%s=%s\n", 1},  {"%s = \"%s\"\n", 1}, {"\t%s=%s\n", 1},
-      {"%s:%s\n", 0},        {"%s=%s", 0},    {"=%s%s\n", 0},       {"%s=\n%s", 0},
-      {"%s%s=\n", 0},        {"", 0},
+      {nullptr, 1}, {"%s=%s\n", 1}, {"%s = \"%s\"\n", 1}, {"\t%s=%s\n", 1}, {"%s:%s\n", 0},
+      {"%s=%s", 0}, {"=%s%s\n", 0}, {"%s=\n%s", 0},       {"%s%s=\n", 0},   {"", 0},
   };
   for (const auto& c : cases) {
     VLIBCErrorSetCode(0);

@@ -91,13 +91,13 @@ std::string TempRoot::Syslog() const {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     out += text[i];
-    // "name:123 " becomes "name:N ".
+    // "name:123 " becomes "name:N ", and "name:123]" (an error state) "name:N]".
     if (text[i] == ':' && i > 0 && is_name(text[i - 1])) {
       size_t end = i + 1;
       while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
         ++end;
       }
-      if (end > i + 1 && end < text.size() && text[end] == ' ') {
+      if (end > i + 1 && end < text.size() && (text[end] == ' ' || text[end] == ']')) {
         out += 'N';
         i = end - 1;
       }

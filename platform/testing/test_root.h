@@ -41,7 +41,8 @@ class TempRoot {
   bool Exists(std::string_view appliance_path) const;
 
   // The captured syslog with source line numbers replaced by "N" ("file:123 " becomes
-  // "file:N "), so that expectations do not depend on where a message is written.
+  // "file:N ", "[0x0900 file:45]" becomes "[0x0900 file:N]"), so that expectations do
+  // not depend on where a message is written.
   std::string Syslog() const;
 
   // Runs a program with VEMO_SYSROOT and VEMO_SYSLOG_FILE naming this root; its

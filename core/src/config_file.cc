@@ -46,14 +46,14 @@ bool WriteDefinition(std::FILE* out, const char* format, const char* key, const 
   return std::fprintf(out, format != nullptr ? format : "%s=%s\n", key, value) >= 0;
 }
 
-platform::UniqueFile OpenForReading(const std::string& path) {
-  platform::UniqueFile in(std::fopen(path.c_str(), "r"));
-  struct stat st;
-  if (!in || fstat(fileno(in.get()), &st) != 0 || S_ISDIR(st.st_mode)) {
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return nullptr;
+int StorePair(std::string_view line, VEMO_SZ_LIST** ppPair, VEMO_SZ_HASH** ppHash) {
+  const std::string text(line.substr(0, line.find('\0')));
+  if (VLIBCStrSepPair(text.c_str(), ppPair) < 0) {
+    return 0;
   }
-  return in;
+  int stored = VLIBCSzHashSetValue(ppHash, VLIBCSzListGet(*ppPair, 0), VLIBCSzListGet(*ppPair, 1));
+  VLIBCSzListRemoveAll(*ppPair);
+  return stored < 0 ? -1 : 1;
 }
 
 bool BeginRewrite(std::FILE* in, const std::string& path, struct stat* st, FileRewrite* rewrite) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/sz_hash.h"
+#include "core/sz_list.h"
 #include "file_rewrite.h"
 #include "platform/handles.h"
 
@@ -37,9 +38,10 @@ std::string Trimmed(std::string_view text);
 // Writes format(key, value); the format comes from the callers (NULL means "%s=%s\n").
 bool WriteDefinition(std::FILE* out, const char* format, const char* key, const char* value);
 
-// Opens an existing file (a resolved path) for reading; a directory is refused. A null
-// stream after recording 0x0900.
-platform::UniqueFile OpenForReading(const std::string& path);
+// Splits a line (up to any NUL) at its first '=' into a trimmed key and value with
+// VLIBCStrSepPair, through the empty working list *ppPair, and stores them in *ppHash.
+// 1 when stored, 0 when the line holds no pair, -1 when storing failed.
+int StorePair(std::string_view line, VEMO_SZ_LIST** ppPair, VEMO_SZ_HASH** ppHash);
 
 // Opens the resolved `path` for a rewrite: `in` for reading (the caller opened it),
 // its status into `st` (0x2700), a directory refused (0x0900), and the temporary file

@@ -6,7 +6,6 @@
 #include "core/section.h"
 #include "core/str.h"
 #include "line_reader.h"
-#include "platform/env.h"
 #include "platform/handles.h"
 
 namespace {
@@ -19,8 +18,7 @@ int VLIBCFileEnumSection(const char* szFile, VEMO_SZ_LIST** ppList) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::platform::UniqueFile in =
-      vemo::core::OpenForReading(vemo::platform::Env::Current()->Resolve(szFile));
+  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szFile);
   if (!in) {
     return -1;
   }

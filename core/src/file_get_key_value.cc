@@ -5,7 +5,6 @@
 #include "core/error.h"
 #include "core/key_value.h"
 #include "line_reader.h"
-#include "platform/env.h"
 #include "platform/handles.h"
 
 namespace {
@@ -19,8 +18,7 @@ int VLIBCFileGetKeyValue(const char* szPath, const char* szKey, char* szValue, i
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::platform::UniqueFile in =
-      vemo::core::OpenForReading(vemo::platform::Env::Current()->Resolve(szPath));
+  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szPath);
   if (!in) {
     return -1;
   }

@@ -7,7 +7,6 @@
 #include "core/log.h"
 #include "core/str.h"
 #include "line_reader.h"
-#include "platform/env.h"
 #include "platform/handles.h"
 #include "sz_list_handle.h"
 
@@ -25,8 +24,7 @@ int VLIBCFileGetKeys(const char* szPath, const VEMO_SZ_LIST* pKeys, VEMO_SZ_HASH
   if (!wanted) {
     return -1;
   }
-  vemo::platform::UniqueFile in =
-      vemo::core::OpenForReading(vemo::platform::Env::Current()->Resolve(szPath));
+  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szPath);
   if (!in) {
     return -1;
   }

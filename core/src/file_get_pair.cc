@@ -5,7 +5,6 @@
 #include "core/key_value.h"
 #include "core/str.h"
 #include "line_reader.h"
-#include "platform/env.h"
 #include "platform/handles.h"
 #include "sz_list_handle.h"
 
@@ -18,8 +17,7 @@ int VLIBCFileGetPair(const char* szPath, VEMO_SZ_HASH** ppHash) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::platform::UniqueFile in =
-      vemo::core::OpenForReading(vemo::platform::Env::Current()->Resolve(szPath));
+  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szPath);
   if (!in) {
     return -1;
   }
@@ -30,14 +28,7 @@ int VLIBCFileGetPair(const char* szPath, VEMO_SZ_HASH** ppHash) {
   vemo::core::LineReader lines(in.get());
   std::string_view line;
   while (lines.Next(&line)) {
-    std::string text(vemo::core::LineText(line));
-    if (vemo::core::IsCommentLine(text) || VLIBCStrSepPair(text.c_str(), pair.ref()) < 0) {
-      continue;
-    }
-    int stored =
-        VLIBCSzHashSetValue(ppHash, VLIBCSzListGet(pair.get(), 0), VLIBCSzListGet(pair.get(), 1));
-    VLIBCSzListRemoveAll(pair.get());
-    if (stored < 0) {
+    if (!vemo::core::IsCommentLine(line) && vemo::core::StorePair(line, pair.ref(), ppHash) < 0) {
       return -1;
     }
   }

@@ -5,7 +5,6 @@
 #include "core/section.h"
 #include "core/str.h"
 #include "line_reader.h"
-#include "platform/env.h"
 #include "platform/handles.h"
 #include "sz_list_handle.h"
 
@@ -22,8 +21,7 @@ int VLIBCFileGetSection(const char* szFile, const char* szSection, VEMO_SZ_HASH*
   if (!pair) {
     return -1;
   }
-  vemo::platform::UniqueFile in =
-      vemo::core::OpenForReading(vemo::platform::Env::Current()->Resolve(szFile));
+  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szFile);
   if (!in) {
     return -1;
   }
@@ -36,14 +34,7 @@ int VLIBCFileGetSection(const char* szFile, const char* szSection, VEMO_SZ_HASH*
   }
   // Only the first section of that name is read, up to the next line starting with '['.
   while (lines.Next(&line) && line[0] != '[') {
-    std::string text(line.substr(0, line.find('\0')));
-    if (VLIBCStrSepPair(text.c_str(), pair.ref()) < 0) {
-      continue;
-    }
-    int stored =
-        VLIBCSzHashSetValue(ppHash, VLIBCSzListGet(pair.get(), 0), VLIBCSzListGet(pair.get(), 1));
-    VLIBCSzListRemoveAll(pair.get());
-    if (stored < 0) {
+    if (vemo::core::StorePair(line, pair.ref(), ppHash) < 0) {
       return -1;
     }
   }

@@ -299,7 +299,7 @@ TEST_F(KeyValueTest, CheckKeyValue) {
             "debug\tfile_check_key_value:N VLIBCFileGetKeyValue(long) failed "
             "[0x0100 file_get_key_value:N]\n"
             "debug\tfile_check_key_value:N VLIBCFileGetKeyValue(on) failed "
-            "[0x0900 config_file:N]\n");
+            "[0x0900 line_reader:N]\n");
   EXPECT_EQ(VLIBCFileCheckKeyValue(kFile, "on", nullptr, 1), 0);
   EXPECT_EQ(VLIBCErrorCode(), 0x0D00);
 }

@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "core/str.h"
+#include "trim_space.h"
 
 namespace vemo::core {
 namespace {
@@ -27,19 +28,12 @@ size_t KeyEnd(std::string_view text) {
   return equals == std::string_view::npos ? text.size() : equals;
 }
 
-std::string Trimmed(std::string_view text) {
-  std::string copy(text);
-  int length = VLIBCStrTrimSpace(copy.data(), nullptr);
-  copy.resize(length < 0 ? 0 : static_cast<size_t>(length));
-  return copy;
-}
-
-std::string LineKey(std::string_view text) {
+std::string_view LineKey(std::string_view text) {
   size_t start = text.find_first_not_of('=');
   if (start == std::string_view::npos) {
-    return std::string();
+    return std::string_view();
   }
-  return Trimmed(text.substr(start, KeyEnd(text) - start));
+  return TrimSpace(text.substr(start, KeyEnd(text) - start));
 }
 
 bool WriteDefinition(std::FILE* out, const char* format, const char* key, const char* value) {

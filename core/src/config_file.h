@@ -30,10 +30,7 @@ std::string_view LineText(std::string_view line);
 size_t KeyEnd(std::string_view text);
 
 // The key of a definition line, trimmed by the VLIBCStrTrimSpace rule; "" for none.
-std::string LineKey(std::string_view text);
-
-// `text` trimmed by the VLIBCStrTrimSpace rule.
-std::string Trimmed(std::string_view text);
+std::string_view LineKey(std::string_view text);
 
 // Writes format(key, value); the format comes from the callers (NULL means "%s=%s\n").
 bool WriteDefinition(std::FILE* out, const char* format, const char* key, const char* value);

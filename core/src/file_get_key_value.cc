@@ -6,6 +6,7 @@
 #include "core/key_value.h"
 #include "line_reader.h"
 #include "platform/handles.h"
+#include "trim_space.h"
 
 namespace {
 constexpr char kSource[] = "file_get_key_value";
@@ -35,7 +36,7 @@ int VLIBCFileGetKeyValue(const char* szPath, const char* szKey, char* szValue, i
     // The value is everything after the '=' that ends the key; nothing there is no value.
     size_t key_end = vemo::core::KeyEnd(text);
     if (key_end + 1 < text.size()) {
-      value = vemo::core::Trimmed(text.substr(key_end + 1));
+      value = vemo::core::TrimSpace(text.substr(key_end + 1));
       found = true;
     }
     if (!last) {

@@ -9,6 +9,7 @@
 #include "line_reader.h"
 #include "platform/handles.h"
 #include "sz_list_handle.h"
+#include "trim_space.h"
 
 namespace {
 constexpr char kSource[] = "file_get_keys";
@@ -46,8 +47,8 @@ int VLIBCFileGetKeys(const char* szPath, const VEMO_SZ_LIST* pKeys, VEMO_SZ_HASH
     if (token == nullptr || cursor == nullptr) {
       continue;
     }
-    std::string key = vemo::core::Trimmed(token);
-    std::string value = vemo::core::Trimmed(cursor);
+    const std::string key(vemo::core::TrimSpace(token));
+    const std::string value(vemo::core::TrimSpace(cursor));
     if (listed) {
       int index = VLIBCSzListFind(wanted.get(), key.c_str());
       if (index < 0) {

@@ -3,6 +3,7 @@
 #include "config_file.h"
 #include "core/error.h"
 #include "core/log.h"
+#include "trim_space.h"
 
 namespace {
 constexpr char kSource[] = "line_key_move_hash2_file";
@@ -14,11 +15,11 @@ int VLIBILineKeyMoveHash2File(const char* szLine, std::FILE* out, VEMO_SZ_HASH* 
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  const std::string text = vemo::core::Trimmed(szLine);
+  const std::string_view text = vemo::core::TrimSpace(szLine);
   if (text.empty() || vemo::core::IsCommentLine(text)) {
     return 0;
   }
-  const std::string key = vemo::core::LineKey(text);
+  const std::string key(vemo::core::LineKey(text));
   if (pRemove != nullptr && VLIBCSzHashGetValue(pRemove, key.c_str()) != nullptr) {
     if (VLIBCSzHashRemoveKey(pRemove, key.c_str()) == nullptr) {
       vemo::Log(LOG_ERR, "%s:%d VLIBCSzHashRemoveKey() szKey=%s", kSource, __LINE__, key.c_str());

@@ -2,13 +2,10 @@
 
 #include "core/error.h"
 #include "core/str.h"
+#include "trim_space.h"
 
 namespace {
 constexpr char kSource[] = "str_trim_space";
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 }  // namespace
 
 int VLIBCStrTrimSpace(char* sz, char* szOut) {
@@ -25,20 +22,9 @@ int VLIBCStrTrimSpace(char* sz, char* szOut) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  const char* begin = sz;
-  const char* end = sz + length;
-  while (begin < end && IsSpace(*begin)) {
-    ++begin;
-  }
-  while (end > begin && IsSpace(end[-1])) {
-    --end;
-  }
-  if (end - begin > 1 && *begin == '"' && end[-1] == '"') {
-    ++begin;
-    --end;
-  }
-  const size_t result = static_cast<size_t>(end - begin);
-  std::memmove(szOut, begin, result);
+  const std::string_view trimmed = vemo::core::TrimSpace(std::string_view(sz, length));
+  const size_t result = trimmed.size();
+  std::memmove(szOut, trimmed.data(), result);
   szOut[result] = '\0';
   return static_cast<int>(result);
 }

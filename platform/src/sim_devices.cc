@@ -2,6 +2,7 @@
 
 #include <endian.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,7 +146,7 @@ ssize_t SimDevices::Write(int fd, const void* buffer, size_t size) {
 int SimDevices::Ioctl(int fd, unsigned long request, void* argument) {
   const OpenDevice& device = open_.at(fd);
   if (!IsMtd(device.name)) {
-    return Fail(ENOTTY);
+    return request == BLKGETSIZE64 ? BlockSize(fd, argument) : Fail(ENOTTY);
   }
   if (argument == nullptr) {
     return Fail(EFAULT);
@@ -174,6 +175,19 @@ int SimDevices::Ioctl(int fd, unsigned long request, void* argument) {
 int SimDevices::Close(int fd) {
   open_.erase(fd);
   return close(fd);
+}
+
+int SimDevices::BlockSize(int fd, void* argument) const {
+  if (argument == nullptr) {
+    return Fail(EFAULT);
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    return -1;
+  }
+  const uint64_t bytes = static_cast<uint64_t>(st.st_size);
+  std::memcpy(argument, &bytes, sizeof bytes);
+  return 0;
 }
 
 int SimDevices::GetInfo(const OpenDevice& device, void* argument) const {

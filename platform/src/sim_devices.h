@@ -3,7 +3,8 @@
 //
 // MTD partitions ("mtdN"): the file holds the partition's bytes; the geometry lives in
 // "<root>/sys/class/mtd/mtdN/" (name, offset, size, erasesize as decimal lines, and
-// the simulation's own "locked", "1" or "0", missing meaning "0").
+// the simulation's own "locked", "1" or "0", missing meaning "0"). Other devices are
+// block devices ("md0"): BLKGETSIZE64 answers the file's length.
 // Faults "fault.OP.DEV=N[,N...]" make the N-th call of OP on device DEV fail; the calls
 // are counted per process (per instance of this class).
 #ifndef VEMO_PLATFORM_SIM_DEVICES_H_
@@ -49,6 +50,8 @@ class SimDevices {
   bool Geometry(const OpenDevice& device, const char* field, unsigned long long* value) const;
   bool SetGeometry(const OpenDevice& device, const char* field, unsigned long long value) const;
 
+  // BLKGETSIZE64 of a block device ("md0"): the file's length in bytes.
+  int BlockSize(int fd, void* argument) const;
   int GetInfo(const OpenDevice& device, void* argument) const;
   int Erase(const OpenDevice& device, const void* argument) const;
   int ModifyPartition(const OpenDevice& device, const void* argument) const;

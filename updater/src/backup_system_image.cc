@@ -80,8 +80,8 @@ void CopyImage(const char* files, int count, const std::string& destination) {
       return;
     }
   }
-  vemo::Log(LOG_ERR, "%s:%d successfully backup image for System Migration in path (%s).",
-            kSource, __LINE__, target.c_str());
+  vemo::Log(LOG_ERR, "%s:%d successfully backup image for System Migration in path (%s).", kSource,
+            __LINE__, target.c_str());
 }
 
 void BackUp() {
@@ -92,8 +92,7 @@ void BackUp() {
     return;
   }
   char device[32];
-  if (VEMOSysPartitionPathGet(device, sizeof device) != 0 ||
-      UPDTMountRoot(device, kTmpRoot) != 0) {
+  if (VEMOSysPartitionPathGet(device, sizeof device) != 0 || UPDTMountRoot(device, kTmpRoot) != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to mount root partition at %s", kSource, __LINE__, kTmpRoot);
     return;
   }

@@ -22,8 +22,8 @@ constexpr size_t kUniqueCompared = 32;
 int CheckVolumes(VEMO_SZ_LIST** ppList, int64_t needed) {
   const VEMO_FS_PATH_FILTER filter = {"/volume", VEMO_FS_RW};
   if (VEMOFsPathEnum(&filter, ppList) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d Failed to enumerate file system path, errno=%d \n", kSource,
-              __LINE__, VLIBCErrorCode());
+    vemo::Log(LOG_ERR, "%s:%d Failed to enumerate file system path, errno=%d \n", kSource, __LINE__,
+              VLIBCErrorCode());
     return -1;
   }
   const int count = (*ppList)->nItem;
@@ -58,7 +58,8 @@ int CheckVolumes(VEMO_SZ_LIST** ppList, int64_t needed) {
 
 // Whether a data volume has room for twice the unpacked packages.
 bool VolumeHasRoom(const PatchVersion& patch) {
-  const int64_t needed = vemo::updater::AddSizes(patch.packageextractsize, patch.packageextractsize);
+  const int64_t needed =
+      vemo::updater::AddSizes(patch.packageextractsize, patch.packageextractsize);
   VEMO_SZ_LIST* list = VLIBCSzListAlloc(1024);
   const int outcome = list != nullptr ? CheckVolumes(&list, needed) : -1;
   VLIBCSzListFree(list);
@@ -85,8 +86,8 @@ int RunChecks(int fNetworkInstall, PatchVersion* pPatch) {
     return error;
   }
   if (strncasecmp(system.unique, pPatch->unique, kUniqueCompared) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d Org Unique = [%s], New Unique=[%s]", kSource, __LINE__,
-              system.unique, pPatch->unique);
+    vemo::Log(LOG_ERR, "%s:%d Org Unique = [%s], New Unique=[%s]", kSource, __LINE__, system.unique,
+              pPatch->unique);
     return kOtherModel;
   }
   if (!VolumeHasRoom(*pPatch)) {
@@ -97,8 +98,7 @@ int RunChecks(int fNetworkInstall, PatchVersion* pPatch) {
   }
   // The installation environment: the system on the disk, if there is one.
   char device[32];
-  if (VEMOSysPartitionPathGet(device, sizeof device) != 0 ||
-      UPDTMountRoot(device, kTmpRoot) != 0) {
+  if (VEMOSysPartitionPathGet(device, sizeof device) != 0 || UPDTMountRoot(device, kTmpRoot) != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to mount root partition at %s", kSource, __LINE__, kTmpRoot);
     return kMountFailed;
   }

@@ -44,8 +44,7 @@ int UPDTGetSystemVersion(const char* szRoot, SystemVersion* pVersion, int* pErro
   };
   for (const auto& key : kKeys) {
     if (!vemo::updater::ReadVersionKey(path, key.key, key.value, key.size)) {
-      vemo::Log(LOG_ERR, "%s:%d %s %s", kSource, __LINE__, key.failure,
-                env->Resolve(path).c_str());
+      vemo::Log(LOG_ERR, "%s:%d %s %s", kSource, __LINE__, key.failure, env->Resolve(path).c_str());
       *pError = kBadRecord;
       return -1;
     }

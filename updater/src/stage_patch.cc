@@ -55,9 +55,9 @@ bool ShouldUnpack(const char* szVolume, const PatchVersion& patch, int fDecompre
   if (fDecompress) {
     return true;
   }
-  const int64_t sum = vemo::updater::AddSizes(
-      vemo::updater::AddSizes(patch.extractsize, patch.packageextractsize),
-      patch.indexdbextractsize);
+  const int64_t sum =
+      vemo::updater::AddSizes(vemo::updater::AddSizes(patch.extractsize, patch.packageextractsize),
+                              patch.indexdbextractsize);
   if (sum <= 0) {
     vemo::Log(LOG_ERR, "%s:%d Bad parameters %lld", kSource, __LINE__, static_cast<long long>(sum));
     return false;
@@ -68,9 +68,9 @@ bool ShouldUnpack(const char* szVolume, const PatchVersion& patch, int fDecompre
               Env::Current()->Resolve(szVolume).c_str());
     return false;
   }
-  const unsigned long long free_kb =
-      (static_cast<unsigned long long>(fs.f_bsize) * static_cast<unsigned long long>(fs.f_bavail)) >>
-      10;
+  const unsigned long long free_kb = (static_cast<unsigned long long>(fs.f_bsize) *
+                                      static_cast<unsigned long long>(fs.f_bavail)) >>
+                                     10;
   const auto needed = static_cast<unsigned long long>(vemo::updater::AddSizes(sum, kReserveKB));
   if (needed > free_kb) {
     vemo::Log(LOG_ERR, "%s:%d Require %llu KB > free space %llu KB", kSource, __LINE__, needed,
@@ -188,9 +188,10 @@ int UPDTStagePatch(const char* szPatchDir, const char* szVolume, const PatchVers
   }
   if (Exists(patch_dir + "/indexdb.tgz") &&
       UPDTExecute(
-          MoveCommand(patch_dir + "/indexdb.tgz", volume + "/VemoUpgradeIndexdb.tgz").c_str()) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d mv indexdb.tgz to %s/VemoUpgradeIndexdb.tgz fail.", kSource,
-              __LINE__, volume.c_str());
+          MoveCommand(patch_dir + "/indexdb.tgz", volume + "/VemoUpgradeIndexdb.tgz").c_str()) !=
+          0) {
+    vemo::Log(LOG_ERR, "%s:%d mv indexdb.tgz to %s/VemoUpgradeIndexdb.tgz fail.", kSource, __LINE__,
+              volume.c_str());
   }
   return 0;
 }

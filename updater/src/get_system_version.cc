@@ -18,7 +18,7 @@ int UPDTGetSystemVersion(const char* szRoot, SystemVersion* pVersion, int* pErro
     return -1;
   }
   vemo::platform::Env* env = vemo::platform::Env::Current();
-  const std::string info = std::string(szRoot) + "/" + "/etc.defaults/vemoinfo.conf";
+  const std::string info = std::string(szRoot) + "/etc.defaults/vemoinfo.conf";
   char unique[33];
   if (!vemo::updater::ReadVersionKey(info, "unique", unique, sizeof unique)) {
     vemo::Log(LOG_ERR, "%s:%d fail to read company in %s", kSource, __LINE__,
@@ -26,7 +26,7 @@ int UPDTGetSystemVersion(const char* szRoot, SystemVersion* pVersion, int* pErro
     *pError = kNoModelKey;
     return -1;
   }
-  const std::string path = std::string(szRoot) + "/" + "/etc.defaults/VERSION";
+  const std::string path = std::string(szRoot) + "/etc.defaults/VERSION";
   char major[5];
   char minor[5];
   char buildphase[17];

@@ -1,0 +1,74 @@
+// A simulated appliance for the update driver's tests: stand-ins for "/sbin/sfdisk",
+// "/bin/mount" and "/bin/umount" beneath the root, driven by files in the root, the
+// installed system's version files, a patch directory entered as the current
+// directory, and the progress records written while a step runs.
+//
+// sfdisk prints "<root>/sfdisk/<disk><n>" for partition n of a disk, nothing when it is
+// missing. mount fails with status 32 while "<root>/mount.fail" exists, else adds the
+// mount to "/proc/mounts"; umount takes it out. Both note their arguments, without the
+// root, in "<root>/commands.log".
+#ifndef VEMO_UPDATER_TESTS_DRIVER_FIXTURE_H_
+#define VEMO_UPDATER_TESTS_DRIVER_FIXTURE_H_
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_root.h"
+
+namespace vemo::testing {
+
+// A patch VERSION file with these values.
+std::string PatchVersionText(int major, int minor, int build, long long extract = 1000,
+                             long long package = 1000, long long indexdb = 1000,
+                             const std::string& unique = "vs-100");
+
+class DriverTest : public ::testing::Test {
+ protected:
+  DriverTest();
+  ~DriverTest() override;
+
+  // Installs the simulation (after ".sim.conf" is written) and enters the patch
+  // directory.
+  void Start();
+  // The installed system beneath `root` ("" for the running one).
+  void WriteSystem(int major, int minor, int build, const std::string& unique = "VS-100",
+                   const std::string& root = "") const;
+  // sfdisk's line for partition `n` of "hda": "/dev/hdaN start end size type Linux".
+  void WritePartition(int n, unsigned long long start, long long size) const;
+  // A file of the patch directory.
+  void WritePatchFile(const std::string& name, const std::string& contents) const;
+  // The mount stand-ins' notes and the captured syslog, the root left out.
+  std::string Commands() const;
+  std::string Log() const;
+
+  TempRoot root_;
+  std::string patch_dir_;
+
+ private:
+  std::unique_ptr<ScopedSimulation> sim_;
+  std::string saved_cwd_;
+};
+
+// Collects every distinct progress record ("C:35") written while it lives.
+class ProgressWatch {
+ public:
+  explicit ProgressWatch(const TempRoot& root);
+  ~ProgressWatch();
+  // Stops watching and returns the records in the order seen.
+  std::vector<std::string> Stop();
+
+ private:
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::vector<std::string> records_;
+  std::thread thread_;
+};
+
+}  // namespace vemo::testing
+
+#endif  // VEMO_UPDATER_TESTS_DRIVER_FIXTURE_H_

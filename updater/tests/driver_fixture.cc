@@ -73,6 +73,7 @@ DriverTest::~DriverTest() {
 }
 
 void DriverTest::Start() {
+  sim_.reset();
   sim_ = std::make_unique<ScopedSimulation>(root_);
   ASSERT_EQ(chdir(patch_dir_.c_str()), 0);
 }

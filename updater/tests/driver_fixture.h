@@ -32,7 +32,7 @@ class DriverTest : public ::testing::Test {
   DriverTest();
   ~DriverTest() override;
 
-  // Installs the simulation (after ".sim.conf" is written) and enters the patch
+  // Installs the simulation (anew, after ".sim.conf" is written) and enters the patch
   // directory.
   void Start();
   // The installed system beneath `root` ("" for the running one).

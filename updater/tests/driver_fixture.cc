@@ -110,11 +110,7 @@ std::string DriverTest::Log() const {
 ProgressWatch::ProgressWatch(const TempRoot& root)
     : path_(root.Host("/tmp/update.progress")), thread_([this] {
         while (!stop_) {
-          std::string record = ReadHostFile(path_);
-          record = record.substr(0, record.rfind(':'));
-          if (!record.empty() && (records_.empty() || records_.back() != record)) {
-            records_.push_back(record);
-          }
+          Sample();
           std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
       }) {}
@@ -123,10 +119,19 @@ ProgressWatch::~ProgressWatch() {
   Stop();
 }
 
+void ProgressWatch::Sample() {
+  std::string record = ReadHostFile(path_);
+  record = record.substr(0, record.rfind(':'));
+  if (!record.empty() && (records_.empty() || records_.back() != record)) {
+    records_.push_back(record);
+  }
+}
+
 std::vector<std::string> ProgressWatch::Stop() {
   stop_ = true;
   if (thread_.joinable()) {
     thread_.join();
+    Sample();  // the record written last
   }
   return records_;
 }

@@ -63,6 +63,8 @@ class ProgressWatch {
   std::vector<std::string> Stop();
 
  private:
+  void Sample();
+
   std::string path_;
   std::atomic<bool> stop_{false};
   std::vector<std::string> records_;

@@ -45,28 +45,22 @@ int UPDTGetPatchVersion(const char* szDir, PatchVersion* pVersion, int* pError) 
   char extractsize[128];
   char packageextractsize[128];
   char indexdbextractsize[128];
-  const struct {
-    const char* key;
-    char* value;
-    size_t size;
-    const char* failure;
-  } kKeys[] = {
-      {"majorversion", major, sizeof major, "Fail to read new major version"},
-      {"minorversion", minor, sizeof minor, "Fail to read new minor version"},
-      {"buildphase", buildphase, sizeof buildphase, "Fail to read new build phase"},
-      {"buildnumber", buildnumber, sizeof buildnumber, "Fail to read new build number"},
-      {"extractsize", extractsize, sizeof extractsize, "Fail to get patch size"},
-      {"packageextractsize", packageextractsize, sizeof packageextractsize,
-       "Fail to get package size"},
-      {"indexdbextractsize", indexdbextractsize, sizeof indexdbextractsize,
-       "Fail to get indexdb size"},
-  };
-  for (const auto& key : kKeys) {
-    if (!vemo::updater::ReadVersionKey(path, key.key, key.value, key.size)) {
-      vemo::Log(LOG_ERR, "%s:%d %s", kSource, __LINE__, key.failure);
-      *pError = kBadFile;
-      return -1;
-    }
+  const char* missing = vemo::updater::ReadVersionKeys(
+      path, {
+                {"majorversion", major, sizeof major, "Fail to read new major version"},
+                {"minorversion", minor, sizeof minor, "Fail to read new minor version"},
+                {"buildphase", buildphase, sizeof buildphase, "Fail to read new build phase"},
+                {"buildnumber", buildnumber, sizeof buildnumber, "Fail to read new build number"},
+                {"extractsize", extractsize, sizeof extractsize, "Fail to get patch size"},
+                {"packageextractsize", packageextractsize, sizeof packageextractsize,
+                 "Fail to get package size"},
+                {"indexdbextractsize", indexdbextractsize, sizeof indexdbextractsize,
+                 "Fail to get indexdb size"},
+            });
+  if (missing != nullptr) {
+    vemo::Log(LOG_ERR, "%s:%d %s", kSource, __LINE__, missing);
+    *pError = kBadFile;
+    return -1;
   }
   std::memcpy(pVersion->unique, unique, sizeof unique);
   pVersion->major = vemo::updater::VersionNumber(major);

@@ -31,23 +31,17 @@ int UPDTGetSystemVersion(const char* szRoot, SystemVersion* pVersion, int* pErro
   char minor[5];
   char buildphase[17];
   char buildnumber[9];
-  const struct {
-    const char* key;
-    char* value;
-    size_t size;
-    const char* failure;
-  } kKeys[] = {
-      {"majorversion", major, sizeof major, "fail to read major version in"},
-      {"minorversion", minor, sizeof minor, "fail to read minor version in"},
-      {"buildphase", buildphase, sizeof buildphase, "fail to read buildphase in"},
-      {"buildnumber", buildnumber, sizeof buildnumber, "fail to read buildnumber in"},
-  };
-  for (const auto& key : kKeys) {
-    if (!vemo::updater::ReadVersionKey(path, key.key, key.value, key.size)) {
-      vemo::Log(LOG_ERR, "%s:%d %s %s", kSource, __LINE__, key.failure, env->Resolve(path).c_str());
-      *pError = kBadRecord;
-      return -1;
-    }
+  const char* missing = vemo::updater::ReadVersionKeys(
+      path, {
+                {"majorversion", major, sizeof major, "fail to read major version in"},
+                {"minorversion", minor, sizeof minor, "fail to read minor version in"},
+                {"buildphase", buildphase, sizeof buildphase, "fail to read buildphase in"},
+                {"buildnumber", buildnumber, sizeof buildnumber, "fail to read buildnumber in"},
+            });
+  if (missing != nullptr) {
+    vemo::Log(LOG_ERR, "%s:%d %s %s", kSource, __LINE__, missing, env->Resolve(path).c_str());
+    *pError = kBadRecord;
+    return -1;
   }
   std::memcpy(pVersion->unique, unique, sizeof unique);
   pVersion->major = vemo::updater::VersionNumber(major);

@@ -13,6 +13,15 @@ bool ReadVersionKey(const std::string& path, const char* key, char* value, size_
   return VLIBCFileGetKeyValue(path.c_str(), key, value, static_cast<int>(size), 0) >= 1;
 }
 
+const char* ReadVersionKeys(const std::string& path, std::initializer_list<VersionKey> keys) {
+  for (const VersionKey& key : keys) {
+    if (!ReadVersionKey(path, key.key, key.value, key.size)) {
+      return key.missing;
+    }
+  }
+  return nullptr;
+}
+
 int32_t VersionNumber(const char* text) {
   const long long number = std::strtoll(text, nullptr, 10);
   return static_cast<int32_t>(std::clamp<long long>(number, std::numeric_limits<int32_t>::min(),

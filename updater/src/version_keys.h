@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace vemo::updater {
@@ -14,6 +15,17 @@ namespace vemo::updater {
 // Reads `key` of the key-value file `path` (an appliance path) into `value` of `size`
 // bytes; false when the key counts as missing.
 bool ReadVersionKey(const std::string& path, const char* key, char* value, size_t size);
+
+// One key to read, its buffer and the text that reports it missing.
+struct VersionKey {
+  const char* key;
+  char* value;
+  size_t size;
+  const char* missing;
+};
+
+// Reads the keys in order; the `missing` text of the first one missing, else nullptr.
+const char* ReadVersionKeys(const std::string& path, std::initializer_list<VersionKey> keys);
 
 int32_t VersionNumber(const char* text);
 int64_t VersionSize(const char* text);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -277,6 +278,10 @@ struct PrecheckCase {
   int error;
   std::string message;  // "extramsg"
 };
+
+void PrintTo(const PrecheckCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CheckPackageSizeTest : public DriverTest,
                              public ::testing::WithParamInterface<PrecheckCase> {};

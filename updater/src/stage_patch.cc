@@ -149,10 +149,10 @@ bool StageSystemArchive(const std::string& patchDir, const char* szVolume,
 
 // Removes what a failed staging may have left on the volume.
 void CleanUp(const char* szVolume) {
-  if (szVolume == nullptr) {
+  const std::string volume = szVolume != nullptr ? Env::Current()->Resolve(szVolume) : "";
+  if (volume.empty()) {
     return;
   }
-  const std::string volume = Env::Current()->Resolve(szVolume);
   for (const char* name : {"/VemoUpgrade.tar", "/VemoUpgrade.tar.gz"}) {
     const std::string path = volume + name;
     if (Exists(path) && unlink(path.c_str()) != 0) {
@@ -172,6 +172,10 @@ int UPDTStagePatch(const char* szPatchDir, const char* szVolume, const PatchVers
     CleanUp(szVolume);
     return -1;
   }
+  const std::string volume = Env::Current()->Resolve(szVolume);
+  if (volume.empty()) {
+    return -1;  // a path that climbs out of the root names nothing to stage on or clean
+  }
   const std::string patch_dir = szPatchDir;
   if (Exists(patch_dir + "/hda1.tgz") &&
       !StageSystemArchive(patch_dir, szVolume, *pPatch, fDecompress)) {
@@ -179,7 +183,6 @@ int UPDTStagePatch(const char* szPatchDir, const char* szVolume, const PatchVers
     return -1;
   }
   UPDTSetProgress('C', 70);
-  const std::string volume = Env::Current()->Resolve(szVolume);
   if (Exists(patch_dir + "/packages") &&
       UPDTExecute(MoveCommand(patch_dir + "/packages", volume + "/VemoUpgradePackages").c_str()) !=
           0) {

@@ -51,10 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int replaced =
       VLIBCFileSetSection(vemo::fuzz::kFile, section.c_str(), nullptr, hash, nullptr);
   VLIBCSzHashFree(hash);
-  if (plain && replaced == 1 &&
-          ("\n" + Entries(section)).find("\n" + key + "=" + value + "\n") == std::string::npos ||
-      Entries(other) != other_before)) {
+  if (plain && replaced == 1) {
+    const std::string entries = "\n" + Entries(section);
+    if (entries.find("\n" + key + "=" + value + "\n") == std::string::npos ||
+        Entries(other) != other_before) {
       __builtin_trap();
     }
+  }
   return 0;
 }

@@ -1,9 +1,28 @@
 #include "core/log.h"
 #include "core/section.h"
 #include "sz_hash_handle.h"
+#include "sz_list_handle.h"
 
 namespace {
+
 constexpr char kSource[] = "file_set_section_value";
+
+// Comment lines holding '=' read as entries, and the rewrite keeps every comment line
+// of the section: writing them back as entries too would add a copy at every call.
+bool DropCommentEntries(VEMO_SZ_HASH* section) {
+  vemo::core::SzList keys(VLIBCSzListAlloc(1024));
+  if (!keys || VLIBCSzHashEnumKey(section, keys.ref()) < 0) {
+    return false;
+  }
+  for (int i = 0; i < keys.get()->nItem; ++i) {
+    const char* key = VLIBCSzListGet(keys.get(), i);
+    if (key[0] == '#' || key[0] == ';') {
+      VLIBCSzHashRemoveKey(section, key);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int VLIBCFileSetSectionValue(const char* szFile, const char* szSection, const char* szKey,
@@ -15,6 +34,7 @@ int VLIBCFileSetSectionValue(const char* szFile, const char* szSection, const ch
   VEMO_REQUIRE(szFormat != nullptr, "NULL != szFormat", -1);
   vemo::core::SzHash section(VLIBCSzHashAlloc(1024));
   if (!section || VLIBCFileGetSection(szFile, szSection, section.ref()) < 1 ||
+      !DropCommentEntries(section.get()) ||
       VLIBCSzHashSetValue(section.ref(), szKey, szValue) < 0) {
     return -1;
   }

@@ -188,6 +188,15 @@ TEST_F(SectionTest, RewritesGoldenFiles) {
   }
 }
 
+TEST_F(SectionTest, SetSectionValueKeepsACommentWithEqualsOnce) {
+  // Such a comment reads as an entry; setting values again and again must not copy it.
+  Write("[s]\n# note = x\na=1\n");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(VLIBCFileSetSectionValue(kFile, "s", "a", "2", "%s=%s\n"), 0);
+  }
+  EXPECT_EQ(Read(), "[s]\na=2\n# note = x\n");
+}
+
 TEST_F(SectionTest, MissingSectionsAndFiles) {
   Write("[a]\nx=1\n");
   SzHash hash = HashOf({{"y", "2"}});

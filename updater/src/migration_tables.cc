@@ -1,0 +1,33 @@
+// The two step tables. Each row goes in at its place in the order below as its step is
+// added; the walk follows table order, not build order.
+//
+// Main table, every row at before_service_start: UpdateUnlinkManUtil (0),
+// UpdateUnlinkOldPHPConf (0), UpdateCrondConf (0), UpdateTimeZoneConf (0),
+// UpdateServerCACertPath (2170), UpdateBkpConf (2173), UpdateApacheAltPortConf (2177),
+// UpdateEventPassCrypt (2178), UpdateSmbPasswd (2198), UpdatePackageRcScripts (2201),
+// UpdateEventPassReCrypt (2205), UpdateSmsPassReCrypt (2205), UpdateNtpToNtpd (2520),
+// UpdateSnmpdConf (2532), UpdateRecycleBinConf (2534), BackupMailkeeperOldConf (2558),
+// UpdateNtpdToNtpClient (2615), MigrateDomainDns (2615), UpdateDDNSConf (2636),
+// UpdateNtpConf (3199), UpdateSmartTasks (3134), UpdateGuestNetConf (3142),
+// UpdateNsswitchConf (3157), UpdatePowerOffTask (3174), UpdateTftpFirewallService
+// (3174), UpdateSmbMaxProtocol (3186), UpdateBackupSchedTasks (3187),
+// UpdateBackupSchedSetting (3202).
+//
+// Flagged table, every row of build 0: MigrateSetConfigureToNo
+// (before_space_assemble), MigrateNoop (before_service_start),
+// MigrateCheckInfoMaxLanPort (before_network_start), MigrateCheckDomainConf
+// (before_space_assemble), MigrateCheckWirelessConf (before_network_start),
+// MigrateCheckSataDeepSleep (before_service_start), MigrateCheckSmbMaxProtocol
+// (before_service_start).
+#include "updater/migration.h"
+
+const MigrationStep kMainMigrationSteps[] = {
+    {0, nullptr, BOOT_EVENT_ALL},
+};
+
+const MigrationStep kFlaggedMigrationSteps[] = {
+    {0, nullptr, BOOT_EVENT_ALL},
+};
+
+const MigrationStep* gpMainMigrationSteps = kMainMigrationSteps;
+const MigrationStep* gpFlaggedMigrationSteps = kFlaggedMigrationSteps;

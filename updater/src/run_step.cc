@@ -14,8 +14,7 @@ int UPDTRunStep(const MigrationStep* pStep, int build, int event) {
   }
   if (pStep->build == 0) {
     if (pStep->step() < 0) {
-      vemo::Log(LOG_ERR, "%s:%d failed to update config for version: %d", kSource, __LINE__,
-                build);
+      vemo::Log(LOG_ERR, "%s:%d failed to update config for version: %d", kSource, __LINE__, build);
       return -1;
     }
     return 0;

@@ -137,8 +137,8 @@ int ReadFlashDirectory(UpdateRun& run) {
   vemo::Log(LOG_ERR, "%s:%d number of partitions = [%d]", kSource, __LINE__, run.count);
   for (int i = 0; i < run.count; ++i) {
     const FisEntry& record = run.records[i];
-    vemo::Log(LOG_ERR, "%s:%d [%.16s]  0x%08lX  0x%08lX  0x%08lX\n", kSource, __LINE__,
-              record.name, static_cast<unsigned long>(FisFlashBase(record)),
+    vemo::Log(LOG_ERR, "%s:%d [%.16s]  0x%08lX  0x%08lX  0x%08lX\n", kSource, __LINE__, record.name,
+              static_cast<unsigned long>(FisFlashBase(record)),
               static_cast<unsigned long>(FisSize(record)),
               static_cast<unsigned long>(FisDataLength(record)));
   }
@@ -227,8 +227,7 @@ int Update(UpdateRun& run, const char* szProgram) {
     return code;
   }
   const int code = PatchAndStage(run);
-  if (code != 0 && !run.settings.fGroupUpdate &&
-      UPDTRollBack(run.records.get(), run.count) != 0) {
+  if (code != 0 && !run.settings.fGroupUpdate && UPDTRollBack(run.records.get(), run.count) != 0) {
     vemo::Log(LOG_ERR, "%s:%d UPDTRollBack() fail", kSource, __LINE__);
   }
   RemoveBackup();

@@ -21,6 +21,14 @@ std::vector<FlashPartition> StandardLayout() {
   };
 }
 
+std::vector<FlashPartition> JuniorLayout() {
+  return {
+      {"RedBoot", 0, 4, 4 * kBlock},  {"zImage", 4, 8, 7 * kBlock},
+      {"rd.gz", 12, 8, 6 * kBlock},   {"vendor", 20, 2, 100},
+      {"RedBoot Config", 22, 1, 300}, {"FIS Directory", 23, 1, kBlock},
+  };
+}
+
 std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uint32_t length) {
   std::string record(256, '\0');
   record.replace(0, std::min<size_t>(name.size(), 16), name.substr(0, 16));

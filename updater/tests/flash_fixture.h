@@ -29,6 +29,9 @@ struct FlashPartition {
 // The standard layout: RedBoot, zImage, rd.gz, AllLib.tgz, vendor, vemocfg,
 // RedBoot Config, FIS Directory on "/dev/mtd0" to "/dev/mtd7".
 std::vector<FlashPartition> StandardLayout();
+// The junior layout: RedBoot, zImage, rd.gz, vendor, RedBoot Config, FIS Directory on
+// "/dev/mtd0" to "/dev/mtd5".
+std::vector<FlashPartition> JuniorLayout();
 
 // A 256-byte flash directory record as stored in flash.
 std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uint32_t length);

@@ -14,8 +14,8 @@
 namespace vemo::testing {
 namespace {
 
-std::vector<int> gRan;       // the numbers of the steps that ran, in order
-std::vector<int> gFailing;   // the numbers of the steps that fail
+std::vector<int> gRan;      // the numbers of the steps that ran, in order
+std::vector<int> gFailing;  // the numbers of the steps that fail
 
 template <int N>
 int Step() {
@@ -35,20 +35,20 @@ constexpr BootEvent kService = BOOT_EVENT_BEFORE_SERVICE_START;
 // The builds and events of the production tables, steps numbered by row (the main
 // table's rows 1 to 28, the flagged table's 101 to 107).
 const MigrationStep kMain[] = {
-    {0, Step<1>, kService},     {0, Step<2>, kService},     {0, Step<3>, kService},
-    {0, Step<4>, kService},     {2170, Step<5>, kService},  {2173, Step<6>, kService},
-    {2177, Step<7>, kService},  {2178, Step<8>, kService},  {2198, Step<9>, kService},
-    {2201, Step<10>, kService}, {2205, Step<11>, kService}, {2205, Step<12>, kService},
-    {2520, Step<13>, kService}, {2532, Step<14>, kService}, {2534, Step<15>, kService},
-    {2558, Step<16>, kService}, {2615, Step<17>, kService}, {2615, Step<18>, kService},
-    {2636, Step<19>, kService}, {3199, Step<20>, kService}, {3134, Step<21>, kService},
-    {3142, Step<22>, kService}, {3157, Step<23>, kService}, {3174, Step<24>, kService},
-    {3174, Step<25>, kService}, {3186, Step<26>, kService}, {3187, Step<27>, kService},
+    {0, Step<1>, kService},     {0, Step<2>, kService},       {0, Step<3>, kService},
+    {0, Step<4>, kService},     {2170, Step<5>, kService},    {2173, Step<6>, kService},
+    {2177, Step<7>, kService},  {2178, Step<8>, kService},    {2198, Step<9>, kService},
+    {2201, Step<10>, kService}, {2205, Step<11>, kService},   {2205, Step<12>, kService},
+    {2520, Step<13>, kService}, {2532, Step<14>, kService},   {2534, Step<15>, kService},
+    {2558, Step<16>, kService}, {2615, Step<17>, kService},   {2615, Step<18>, kService},
+    {2636, Step<19>, kService}, {3199, Step<20>, kService},   {3134, Step<21>, kService},
+    {3142, Step<22>, kService}, {3157, Step<23>, kService},   {3174, Step<24>, kService},
+    {3174, Step<25>, kService}, {3186, Step<26>, kService},   {3187, Step<27>, kService},
     {3202, Step<28>, kService}, {0, nullptr, BOOT_EVENT_ALL},
 };
 const MigrationStep kFlagged[] = {
-    {0, Step<101>, kSpace},   {0, Step<102>, kService}, {0, Step<103>, kNet},
-    {0, Step<104>, kSpace},   {0, Step<105>, kNet},     {0, Step<106>, kService},
+    {0, Step<101>, kSpace},   {0, Step<102>, kService},     {0, Step<103>, kNet},
+    {0, Step<104>, kSpace},   {0, Step<105>, kNet},         {0, Step<106>, kService},
     {0, Step<107>, kService}, {0, nullptr, BOOT_EVENT_ALL},
 };
 

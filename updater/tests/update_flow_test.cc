@@ -1,0 +1,373 @@
+// Black-box tests of the update flow: the updater binary run from its patch directory
+// on simulated appliances of both model families.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "program_fixture.h"
+
+namespace vemo::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr char kMessageFile[] = "/tmp/update.message";
+
+// The numbers of records like "P:65:".
+int Value(const std::string& record) {
+  return std::atoi(record.c_str() + 2);
+}
+
+// A partition's bytes after the update: the image, then erased flash.
+std::string Written(const std::string& image, uint32_t blocks) {
+  return image + std::string(blocks * kBlock - image.size(), '\xff');
+}
+
+class UpdateFlowTest : public ProgramTest {
+ protected:
+  // Checks the progress of a successful run over `partitions` flash partitions: the
+  // fixed records, the backup's record per partition, the flash write rising from 60
+  // to 100 and the staging values up to 70 (a flash only run has neither the
+  // pre-check's record nor staging values).
+  void ExpectSuccessProgress(int partitions, bool flash_only = false) {
+    std::vector<std::string> records = ProgressRecords();
+    std::vector<std::string> head = {"A:0:", "A:10:"};
+    if (!flash_only) {
+      head.push_back("A:100:");
+    }
+    for (const char* record : {"P:0:", "P:10:", "P:20:"}) {
+      head.push_back(record);
+    }
+    for (int i = 0; i < partitions; ++i) {
+      head.push_back("P:" + std::to_string(30 + 5 * i) + ":");
+    }
+    head.push_back("P:60:");
+    ASSERT_GE(records.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(records.begin(), records.begin() + head.size()), head);
+    size_t at = head.size();
+    int last = 60;
+    for (; at < records.size() && records[at][0] == 'P'; ++at) {
+      EXPECT_GE(Value(records[at]), last) << records[at];
+      last = Value(records[at]);
+    }
+    EXPECT_EQ(last, 100);
+    ASSERT_LT(at, records.size());
+    EXPECT_EQ(records[at], "C:0:");
+    for (last = 0; at < records.size() && records[at][0] == 'C' && records[at] != "C:100:"; ++at) {
+      EXPECT_GE(Value(records[at]), last) << records[at];
+      last = Value(records[at]);
+    }
+    EXPECT_EQ(last, flash_only ? 0 : 70);
+    EXPECT_EQ(std::vector<std::string>(records.begin() + at, records.end()),
+              (std::vector<std::string>{"C:100:", "R:0:", "R:0:"}));
+  }
+
+  // Checks the end of a failed run: its status, the last progress record, the
+  // message in syslog and the update log.
+  void ExpectFailure(const RunResult& result, int code, const std::string& last_record) {
+    EXPECT_EQ(result.exit_status, code);
+    const std::vector<std::string> records = ProgressRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back(), last_record);
+    const std::string message =
+        "Failed to accomplish the update! (errno = " + std::to_string(code) + ")";
+    EXPECT_THAT(Log(), HasSubstr("err\tupdater:N " + message + "\n"));
+    const std::string log = UpdateLog();
+    EXPECT_EQ(log.substr(log.size() - std::min(log.size(), message.size() + 1)), message + "\n");
+  }
+};
+
+TEST_F(UpdateFlowTest, SuccessfulUpdateOfAStandardModel) {
+  MakeAppliance();
+  WritePatchFile("hda1.tgz", Compressed("system archive"));
+  WritePatchFile("packages/pkg.spk", "package");
+  WritePatchFile("indexdb.tgz", "index");
+  const RunResult result = RunUpdater({});
+  EXPECT_EQ(result.exit_status, 0) << Log();
+  ExpectSuccessProgress(8);
+  EXPECT_EQ(UpdateLog(),
+            "Start of the update...\n"
+            "Upgrade from version 4.0.1.3000 to version 4.1.3.3202\n"
+            "Congratulation!! The update has been completed!!\n");
+  const std::string log = Log();
+  EXPECT_THAT(log,
+              HasSubstr("err\tupdater:N Start of the updater...\n"
+                        "err\tupdater:N This is not junior, gszDevMtdPartition=[/dev/mtd7]\n"));
+  EXPECT_THAT(log, HasSubstr("err\tupdater:N number of partitions = [8]\n"
+                             "err\tupdater:N [RedBoot]  0x00000000  0x00004000  0x00004000\n"
+                             "err\tupdater:N [zImage]  0x00004000  0x00008000  0x00007000\n"));
+  EXPECT_THAT(log, HasSubstr("err\tupdater:N VEMORedBootUpdCheckAndApply("));
+  EXPECT_THAT(log, HasSubstr("):No uboot_do_upd.sh, skip bootloader update\n"));
+  // The configuration migration of an installed system.
+  EXPECT_THAT(log, HasSubstr("err\tupdater:N Original version number before upgrade: 3000, "
+                             "event: all\n"));
+  EXPECT_THAT(log, HasSubstr("err\tupdater:N Congratulation!! The update has been completed!!\n"));
+
+  // The new images in flash and their flash directory entries rewritten.
+  EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
+  EXPECT_EQ(root_.Read("/dev/mtd2"), Written(rdbin_, 8));
+  EXPECT_EQ(root_.Read("/dev/mtd3"), PartitionBytes(3, 4 * kBlock));
+  Start();
+  const std::vector<FisEntry> records = ReadRecords();
+  ASSERT_EQ(records.size(), 8u);
+  EXPECT_EQ(FisDataLength(records[1]), zimage_.size());
+  EXPECT_EQ(FisDataLength(records[2]), rdbin_.size());
+  EXPECT_EQ(FisDataLength(records[3]), 3 * kBlock);
+
+  // The archives staged on the volume, the system image copied, the backup removed.
+  EXPECT_EQ(root_.Read("/volume1/VemoUpgrade.tar"), "system archive");
+  EXPECT_EQ(root_.Read("/volume1/VemoUpgradePackages/pkg.spk"), "package");
+  EXPECT_EQ(root_.Read("/volume1/VemoUpgradeIndexdb.tgz"), "index");
+  EXPECT_EQ(root_.Read("/tmpRoot/.vemo/patch/zImage"), zimage_);
+  EXPECT_FALSE(root_.Exists("/volume1/upd@te/b@ckup"));
+  EXPECT_EQ(chdir(patch_dir_.c_str()), 0);
+}
+
+TEST_F(UpdateFlowTest, SuccessfulUpdateOfAJuniorModel) {
+  MakeAppliance(JuniorLayout(), "VS-100_junior");
+  const RunResult result = RunUpdater({});
+  EXPECT_EQ(result.exit_status, 0) << Log();
+  ExpectSuccessProgress(6);
+  EXPECT_THAT(Log(), HasSubstr("err\tupdater:N This is junior, gszDevMtdPartition=[/dev/mtd5]\n"));
+  EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
+  EXPECT_EQ(root_.Read("/dev/mtd2"), Written(rdbin_, 8));
+  // The junior flash directory, on "/dev/mtd5", records the new lengths.
+  const std::string directory = root_.Read("/dev/mtd5");
+  EXPECT_EQ(directory.substr(256, 256),
+            FisRecord("zImage", 4 * kBlock, 8 * kBlock, static_cast<uint32_t>(zimage_.size())));
+  EXPECT_EQ(directory.substr(512, 256),
+            FisRecord("rd.gz", 12 * kBlock, 8 * kBlock, static_cast<uint32_t>(rdbin_.size())));
+  EXPECT_FALSE(root_.Exists("/volume1/upd@te/b@ckup"));
+}
+
+// Every failure before the flash is written leaves the flash as it was; a failed write
+// or staging restores it from the backup. The last record carries the phase reached.
+TEST_F(UpdateFlowTest, FailuresEndWithTheirCodeAndProgressRecord) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    int code;
+    const char* last;
+    const char* log;  // a line the failure writes
+  } cases[] = {
+      {"installation environment, disk not mountable",
+       [this] {
+         std::filesystem::remove(root_.Host("/initrd"));
+         root_.Write("/mount.fail", "");
+       },
+       5, "A:-5:", "updater:N fail to mount root partition at /tmpRoot"},
+      {"installed VERSION without build",
+       [this] { root_.Write("/etc.defaults/VERSION", "majorversion=\"4\"\nminorversion=\"0\"\n"); },
+       6, "A:-6:", "fail to read buildphase in"},
+      {"patch without VERSION", [this] { std::filesystem::remove(patch_dir_ + "/VERSION"); }, 7,
+       "A:-7:", "the file ["},
+      {"installed system without model key",
+       [this] { root_.Write("/etc.defaults/vemoinfo.conf", "supportraid=\"yes\"\n"); }, 8,
+       "A:-8:", "fail to read company in"},
+      {"patch VERSION without model key",
+       [this] { WritePatchFile("VERSION", "majorversion=4\nminorversion=1\nbuildnumber=3202\n"); },
+       9, "A:-9:", "fail to analyze, error = 9"},
+      {"patch not newer",
+       [this] { WritePatchFile("VERSION", PatchVersionText(4, 1, 3000, "VS-100")); }, 10,
+       "A:-10:", "orgBuildNumber = 3000, newBuildNumber=3000"},
+      {"patch for another model",
+       [this] { WritePatchFile("VERSION", PatchVersionText(4, 1, 3202, "VS-200")); }, 12,
+       "A:-12:", "Org Unique = [VS-100], New Unique=[VS-200]"},
+      {"patch of release line 1",
+       [this] { WritePatchFile("VERSION", PatchVersionText(1, 5, 3202, "VS-100")); }, 13,
+       "A:-13:", "orgMajorVersion=4, patch version: 1"},
+      {"no room on the volume", [this] { Simulate("free./volume1=2048000"); }, 16,
+       "A:-16:", "CheckPackageSize, err=-1"},
+      {"installed release too old",
+       [this] {
+         root_.Write("/etc.defaults/VERSION",
+                     "majorversion=\"3\"\nminorversion=\"1\"\nbuildphase=\"1\"\n"
+                     "buildnumber=\"3000\"\n");
+       },
+       20, "A:-20:", "orgQVXVersion=301"},
+      {"flash buffer busy", [this] { Simulate("fault.reserve=EBUSY"); }, 23,
+       "A:-23:", "fail to malloc mtd driver buffer, error = 16, Device or resource busy"},
+      {"flash directory unreadable", [this] { Simulate("fault.open.mtd7=1"); }, 18,
+       "P:-18:", "updater:N fail to get partition info"},
+      {"no flash geometry for the plan", [this] { Simulate("fault.info.mtd7=1"); }, 19,
+       "P:-19:", "updater:N fail to initialize patch info "},
+      {"partition missing for the backup",
+       [this] { std::filesystem::remove(root_.Host("/dev/mtd4")); }, 15,
+       "P:-15:", "updater:N fail to backup old patch info "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    MakeAppliance();
+    c.arrange();
+    std::map<std::string, std::string> before = FlashSnapshot();
+    const RunResult result = RunUpdater({});
+    ExpectFailure(result, c.code, c.last);
+    EXPECT_THAT(Log(), HasSubstr(c.log));
+    EXPECT_TRUE(FlashSnapshot() == before);
+  }
+}
+
+TEST_F(UpdateFlowTest, MessagesForTheUser) {
+  MakeAppliance();
+  Simulate("free./volume1=2048000");
+  EXPECT_EQ(RunUpdater({}).exit_status, 16);
+  EXPECT_EQ(root_.Read(kMessageFile),
+            "extramsg=\"Insufficient capacity for update. Please make sure the volume has at "
+            "least 2.00 MB available.\"\n");
+
+  Reset();
+  MakeAppliance();
+  Simulate("fault.reserve=EBUSY");
+  EXPECT_EQ(RunUpdater({}).exit_status, 23);
+  EXPECT_EQ(root_.Read(kMessageFile),
+            "extramsg=\"Please reboot the system and upgrade immediately.\"\n");
+}
+
+TEST_F(UpdateFlowTest, FailedFlashWriteIsRolledBack) {
+  MakeAppliance();
+  Simulate("fault.erase.mtd2=1,2,3");
+  const std::map<std::string, std::string> before = FlashSnapshot();
+  const RunResult result = RunUpdater({});
+  ExpectFailure(result, 20, "P:-20:");
+  EXPECT_THAT(Log(), HasSubstr("err\tupdater:N fail to patch new binaries!!\n"));
+  EXPECT_TRUE(FlashSnapshot() == before);
+  EXPECT_FALSE(root_.Exists("/volume1/upd@te/b@ckup"));
+}
+
+TEST_F(UpdateFlowTest, FailedStagingIsRolledBack) {
+  MakeAppliance();
+  WritePatchFile("hda1.tgz", "not an xz archive");
+  const std::map<std::string, std::string> before = FlashSnapshot();
+  const RunResult result = RunUpdater({});
+  ExpectFailure(result, 26, "C:-26:");
+  EXPECT_THAT(Log(), HasSubstr("err\tupdater:N Fail to move/extract hda1 and packages!!\n"));
+  EXPECT_TRUE(FlashSnapshot() == before);
+  EXPECT_FALSE(root_.Exists("/volume1/VemoUpgrade.tar"));
+  EXPECT_FALSE(root_.Exists("/volume1/upd@te/b@ckup"));
+}
+
+TEST_F(UpdateFlowTest, ReleaseFailureReplacesSuccess) {
+  MakeAppliance();
+  Simulate("fault.release=EBUSY");
+  const RunResult result = RunUpdater({});
+  ExpectFailure(result, 23, "R:-23:");
+  EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
+  EXPECT_EQ(root_.Read(kMessageFile),
+            "extramsg=\"Please reboot the system and upgrade immediately.\"\n");
+}
+
+TEST_F(UpdateFlowTest, KernelWithoutTheFlashBufferCallGoesOn) {
+  MakeAppliance();
+  Simulate("fault.reserve=ENOSYS\nfault.release=ENOSYS");
+  EXPECT_EQ(RunUpdater({}).exit_status, 0) << Log();
+  EXPECT_THAT(Log(), HasSubstr("err\tupdater:N fail to malloc mtd driver buffer, error = 38, "
+                               "Function not implemented\n"));
+  EXPECT_EQ(ProgressRecords().back(), "R:0:");
+  EXPECT_FALSE(root_.Exists(kMessageFile));
+}
+
+TEST_F(UpdateFlowTest, BootLoaderScriptRunsInThePatchDirectoryWhateverItsStatus) {
+  MakeAppliance();
+  WritePatchFile("uboot_do_upd.sh", "pwd > ran\nexit 3\n");
+  EXPECT_EQ(RunUpdater({}).exit_status, 0) << Log();
+  EXPECT_EQ(ReadHostFile(patch_dir_ + "/ran"), patch_dir_ + "\n");
+  EXPECT_THAT(Log(), Not(HasSubstr("skip bootloader update")));
+}
+
+TEST_F(UpdateFlowTest, GroupUpdateSkipsCheckBackupStagingAndRollback) {
+  MakeAppliance();
+  WritePatchFile("VERSION", PatchVersionText(4, 1, 3000, "VS-200"));  // not checked
+  WritePatchFile("hda1.tgz", Compressed("system archive"));
+  Simulate("fault.erase.mtd2=1,2,3");
+  const RunResult result = RunUpdater({"-g"});
+  ExpectFailure(result, 20, "P:-20:");
+  const std::vector<std::string> records = ProgressRecords();
+  ASSERT_GE(records.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(records.begin(), records.begin() + 6),
+            (std::vector<std::string>{"A:0:", "A:10:", "P:0:", "P:10:", "P:20:", "P:60:"}));
+  EXPECT_THAT(Log(), Not(HasSubstr("UPDTBackupOldPartition")));
+  EXPECT_THAT(Log(), Not(HasSubstr("UPDTRollBack")));
+  // zImage stays written; nothing was restored.
+  EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
+  EXPECT_TRUE(std::filesystem::exists(patch_dir_ + "/hda1.tgz"));
+
+  Reset();
+  MakeAppliance();
+  WritePatchFile("hda1.tgz", Compressed("system archive"));
+  EXPECT_EQ(RunUpdater({"-g"}).exit_status, 0) << Log();
+  EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
+  EXPECT_FALSE(root_.Exists("/volume1/VemoUpgrade.tar"));
+  EXPECT_EQ(ProgressRecords().back(), "R:0:");
+}
+
+TEST_F(UpdateFlowTest, FlashOnlyKeepsBackupAndRollbackButStagesNothing) {
+  MakeAppliance();
+  WritePatchFile("hda1.tgz", Compressed("system archive"));
+  EXPECT_EQ(RunUpdater({"-r", "/volume1"}).exit_status, 0) << Log();
+  ExpectSuccessProgress(8, true);
+  EXPECT_THAT(Log(), HasSubstr("UPDTBackupOldPartition"));
+  EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
+  EXPECT_TRUE(std::filesystem::exists(patch_dir_ + "/hda1.tgz"));
+  EXPECT_FALSE(root_.Exists("/volume1/VemoUpgrade.tar"));
+  EXPECT_FALSE(root_.Exists("/tmpRoot/.vemo/patch"));
+
+  Reset();
+  MakeAppliance();
+  Simulate("fault.erase.mtd2=1,2,3");
+  const std::map<std::string, std::string> before = FlashSnapshot();
+  ExpectFailure(RunUpdater({"-r", "/volume1"}), 20, "P:-20:");
+  EXPECT_TRUE(FlashSnapshot() == before);
+}
+
+TEST_F(UpdateFlowTest, DecompressUnpacksEvenWithoutRoom) {
+  for (const bool decompress : {false, true}) {
+    SCOPED_TRACE(decompress);
+    Reset();
+    MakeAppliance();
+    Simulate("free./volume1=10485760");  // room for the check, not for unpacking
+    WritePatchFile("hda1.tgz", Compressed("system archive"));
+    const RunResult result =
+        RunUpdater(decompress ? std::vector<std::string>{"-x"} : std::vector<std::string>{});
+    EXPECT_EQ(result.exit_status, 0) << Log();
+    EXPECT_EQ(root_.Exists("/volume1/VemoUpgrade.tar"), decompress);
+    EXPECT_EQ(root_.Exists("/volume1/VemoUpgrade.tar.gz"), !decompress);
+  }
+}
+
+TEST_F(UpdateFlowTest, InstallationEnvironmentSkipsTheMigration) {
+  MakeAppliance();
+  std::filesystem::remove(root_.Host("/initrd"));
+  EXPECT_EQ(RunUpdater({}).exit_status, 0) << Log();
+  EXPECT_THAT(Log(), Not(HasSubstr("Original version number")));
+  EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
+}
+
+TEST_F(UpdateFlowTest, BareProgramNameRunsInTheVolumesPatchDirectory) {
+  MakeAppliance();
+  const std::string elsewhere = root_.root() + "/../elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  ASSERT_EQ(symlink(UPDATER_BINARY, (elsewhere + "/updater").c_str()), 0);
+  ASSERT_EQ(chdir(elsewhere.c_str()), 0);
+  EXPECT_EQ(RunUpdater({}, "updater").exit_status, 0) << Log();
+  EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
+
+  // Another volume without a patch directory: nothing to enter.
+  Reset();
+  MakeAppliance();
+  ExpectFailure(RunUpdater({"-v", "/volume2"}, "updater"), 3, "A:-3:");
+  EXPECT_THAT(Log(), HasSubstr("err\tupdater:N fail to chdir, errno = 2, No such file or "
+                               "directory\n"));
+}
+
+}  // namespace
+}  // namespace vemo::testing

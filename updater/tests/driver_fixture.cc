@@ -44,6 +44,12 @@ std::string Without(std::string text, const std::string& part) {
 
 }  // namespace
 
+void WriteStandIns(const TempRoot& root) {
+  root.Write("/sbin/sfdisk", kSfdisk, 0755);
+  root.Write("/bin/mount", kMount, 0755);
+  root.Write("/bin/umount", kUmount, 0755);
+}
+
 std::string PatchVersionText(int major, int minor, int build, long long extract, long long package,
                              long long indexdb, const std::string& unique) {
   return "unique=\"" + unique + "\"\nmajorversion=\"" + std::to_string(major) +
@@ -61,9 +67,7 @@ DriverTest::DriverTest() {
   root_.MakeDir("/tmp");
   root_.MakeDir("/proc");
   root_.MakeDir("/var/log");
-  root_.Write("/sbin/sfdisk", kSfdisk, 0755);
-  root_.Write("/bin/mount", kMount, 0755);
-  root_.Write("/bin/umount", kUmount, 0755);
+  WriteStandIns(root_);
   root_.Write("/etc.defaults/vemoinfo.conf", "unique=\"VS-100\"\nsupportraid=\"no\"\n");
 }
 

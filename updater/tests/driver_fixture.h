@@ -22,6 +22,10 @@
 
 namespace vemo::testing {
 
+// Writes the stand-ins for "/sbin/sfdisk", "/bin/mount" and "/bin/umount" beneath the
+// root.
+void WriteStandIns(const TempRoot& root);
+
 // A patch VERSION file with these values.
 std::string PatchVersionText(int major, int minor, int build, long long extract = 1000,
                              long long package = 1000, long long indexdb = 1000,

@@ -41,6 +41,14 @@ std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uin
   return record;
 }
 
+std::string Image(uint32_t bytes, char seed) {
+  std::string image(bytes, '\0');
+  for (uint32_t i = 0; i < bytes; ++i) {
+    image[i] = static_cast<char>(seed + i % 13);
+  }
+  return image;
+}
+
 std::string PartitionBytes(size_t index, uint32_t size) {
   std::string bytes(size, '\0');
   for (uint32_t i = 0; i < size; ++i) {

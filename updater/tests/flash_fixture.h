@@ -36,6 +36,9 @@ std::vector<FlashPartition> JuniorLayout();
 // A 256-byte flash directory record as stored in flash.
 std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uint32_t length);
 
+// An image file's bytes: a pattern from `seed`.
+std::string Image(uint32_t bytes, char seed);
+
 // The bytes a partition holds before the update (a pattern of its index).
 std::string PartitionBytes(size_t index, uint32_t size);
 

@@ -18,14 +18,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string Image(uint32_t bytes, char seed) {
-  std::string image(bytes, '\0');
-  for (uint32_t i = 0; i < bytes; ++i) {
-    image[i] = static_cast<char>(seed + i % 13);
-  }
-  return image;
-}
-
 // The partitions the update plans to write in the resize example, with their images
 // and the geometry they get: zImage grows by two blocks taken from rd.gz.
 struct Planned {

@@ -9,53 +9,13 @@
 #include "platform/handles.h"
 
 namespace vemo::testing {
-namespace {
-
-// The root is the stand-in's path without its last two components.
-constexpr char kMount[] = R"(#!/bin/sh
-root=${0%/*/*}
-dev=${1#"$root"}
-dir=${2#"$root"}
-echo "mount $dev $dir" >> "$root/commands.log"
-[ -e "$root/mount.fail" ] && exit 32
-echo "$dev $dir ext4 rw 0 0" >> "$root/proc/mounts"
-exit 0
-)";
-
-constexpr char kUmount[] = R"(#!/bin/sh
-root=${0%/*/*}
-dir=${2#"$root"}
-echo "umount $1 $dir" >> "$root/commands.log"
-grep -v " $dir " "$root/proc/mounts" > "$root/proc/mounts.new"
-mv "$root/proc/mounts.new" "$root/proc/mounts"
-exit 0
-)";
-
-std::string Image(uint32_t bytes, char seed) {
-  std::string image(bytes, '\0');
-  for (uint32_t i = 0; i < bytes; ++i) {
-    image[i] = static_cast<char>(seed + i % 13);
-  }
-  return image;
-}
-
-}  // namespace
-
-std::string PatchVersionText(int major, int minor, int build, const std::string& unique,
-                             long long extract, long long package) {
-  return "unique=\"" + unique + "\"\nmajorversion=\"" + std::to_string(major) +
-         "\"\nminorversion=\"" + std::to_string(minor) + "\"\nbuildphase=\"3\"\nbuildnumber=\"" +
-         std::to_string(build) + "\"\nextractsize=\"" + std::to_string(extract) +
-         "\"\npackageextractsize=\"" + std::to_string(package) + "\"\nindexdbextractsize=\"10\"\n";
-}
 
 void ProgramTest::MakeAppliance(const std::vector<FlashPartition>& layout,
                                 const std::string& unique) {
   MakeFlash(layout);
   root_.MakeDir("/initrd");
   root_.MakeDir("/var/log");
-  root_.Write("/bin/mount", kMount, 0755);
-  root_.Write("/bin/umount", kUmount, 0755);
+  WriteStandIns(root_);
   // A RAID model: the system partition "/dev/md0" of 16 MB (a sparse file).
   root_.Write("/etc.defaults/vemoinfo.conf", "unique=\"" + unique + "\"\nsupportraid=\"yes\"\n");
   root_.Write("/dev/md0", "");
@@ -67,7 +27,7 @@ void ProgramTest::MakeAppliance(const std::vector<FlashPartition>& layout,
 
   program_ = patch_dir_ + "/updater";
   EXPECT_EQ(symlink(UPDATER_BINARY, program_.c_str()), 0);
-  WritePatchFile("VERSION", PatchVersionText(4, 1, 3202, unique));
+  WritePatchFile("VERSION", PatchVersionText(4, 1, 3202, 1000, 1000, 10, unique));
   zimage_ = Image(5 * kBlock + 100, 'Z');
   rdbin_ = Image(3 * kBlock, 'D');
   WritePatchFile("zImage", zimage_);

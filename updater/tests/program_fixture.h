@@ -1,12 +1,9 @@
 // A simulated appliance for the black-box tests of the updater program: the flash of a
 // standard or junior model, an installed system, a data volume with the patch
 // directory holding the program (a link to the built binary) and the patch files, and
-// stand-ins for "/bin/mount" and "/bin/umount" beneath the root.
-//
-// mount fails with status 32 while "<root>/mount.fail" exists, else adds the mount to
-// "/proc/mounts"; umount takes it out. Both note their arguments, without the root, in
-// "<root>/commands.log". The progress file is a FIFO held open by the fixture, so that
-// every record a run writes can be read back in order.
+// the driver tests' stand-ins for "/sbin/sfdisk", "/bin/mount" and "/bin/umount"
+// beneath the root. The progress file is a FIFO held open by the fixture, so that every
+// record a run writes can be read back in order.
 #ifndef VEMO_UPDATER_TESTS_PROGRAM_FIXTURE_H_
 #define VEMO_UPDATER_TESTS_PROGRAM_FIXTURE_H_
 
@@ -14,14 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "driver_fixture.h"
 #include "flash_fixture.h"
 #include "platform/handles.h"
 
 namespace vemo::testing {
-
-// A patch VERSION file (sizes in KB).
-std::string PatchVersionText(int major, int minor, int build, const std::string& unique,
-                             long long extract = 1000, long long package = 1000);
 
 class ProgramTest : public FlashTest {
  protected:

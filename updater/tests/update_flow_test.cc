@@ -177,14 +177,20 @@ TEST_F(UpdateFlowTest, FailuresEndWithTheirCodeAndProgressRecord) {
        [this] { WritePatchFile("VERSION", "majorversion=4\nminorversion=1\nbuildnumber=3202\n"); },
        9, "A:-9:", "fail to analyze, error = 9"},
       {"patch not newer",
-       [this] { WritePatchFile("VERSION", PatchVersionText(4, 1, 3000, "VS-100")); }, 10,
-       "A:-10:", "orgBuildNumber = 3000, newBuildNumber=3000"},
+       [this] {
+         WritePatchFile("VERSION", PatchVersionText(4, 1, 3000, 1000, 1000, 10, "VS-100"));
+       },
+       10, "A:-10:", "orgBuildNumber = 3000, newBuildNumber=3000"},
       {"patch for another model",
-       [this] { WritePatchFile("VERSION", PatchVersionText(4, 1, 3202, "VS-200")); }, 12,
-       "A:-12:", "Org Unique = [VS-100], New Unique=[VS-200]"},
+       [this] {
+         WritePatchFile("VERSION", PatchVersionText(4, 1, 3202, 1000, 1000, 10, "VS-200"));
+       },
+       12, "A:-12:", "Org Unique = [VS-100], New Unique=[VS-200]"},
       {"patch of release line 1",
-       [this] { WritePatchFile("VERSION", PatchVersionText(1, 5, 3202, "VS-100")); }, 13,
-       "A:-13:", "orgMajorVersion=4, patch version: 1"},
+       [this] {
+         WritePatchFile("VERSION", PatchVersionText(1, 5, 3202, 1000, 1000, 10, "VS-100"));
+       },
+       13, "A:-13:", "orgMajorVersion=4, patch version: 1"},
       {"no room on the volume", [this] { Simulate("free./volume1=2048000"); }, 16,
        "A:-16:", "CheckPackageSize, err=-1"},
       {"installed release too old",
@@ -286,7 +292,7 @@ TEST_F(UpdateFlowTest, BootLoaderScriptRunsInThePatchDirectoryWhateverItsStatus)
 
 TEST_F(UpdateFlowTest, GroupUpdateSkipsCheckBackupStagingAndRollback) {
   MakeAppliance();
-  WritePatchFile("VERSION", PatchVersionText(4, 1, 3000, "VS-200"));  // not checked
+  WritePatchFile("VERSION", PatchVersionText(4, 1, 3000, 1000, 1000, 10, "VS-200"));  // not checked
   WritePatchFile("hda1.tgz", Compressed("system archive"));
   Simulate("fault.erase.mtd2=1,2,3");
   const RunResult result = RunUpdater({"-g"});

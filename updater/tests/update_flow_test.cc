@@ -223,6 +223,17 @@ TEST_F(UpdateFlowTest, FailuresEndWithTheirCodeAndProgressRecord) {
   }
 }
 
+TEST_F(UpdateFlowTest, PatchWithoutImagesLeavesTheFlashAsItWas) {
+  MakeAppliance();
+  std::filesystem::remove(patch_dir_ + "/zImage");
+  std::filesystem::remove(patch_dir_ + "/rd.bin");
+  const std::map<std::string, std::string> before = FlashSnapshot();
+  EXPECT_EQ(RunUpdater({}).exit_status, 0) << Log();
+  EXPECT_TRUE(FlashSnapshot() == before);
+  EXPECT_THAT(Log(), HasSubstr("UPDTDoPatch: skip updating [zImage]\n"));
+  EXPECT_EQ(ProgressRecords().back(), "R:0:");
+}
+
 TEST_F(UpdateFlowTest, MessagesForTheUser) {
   MakeAppliance();
   Simulate("free./volume1=2048000");
@@ -373,6 +384,13 @@ TEST_F(UpdateFlowTest, BareProgramNameRunsInTheVolumesPatchDirectory) {
   ExpectFailure(RunUpdater({"-v", "/volume2"}, "updater"), 3, "A:-3:");
   EXPECT_THAT(Log(), HasSubstr("err\tupdater:N fail to chdir, errno = 2, No such file or "
                                "directory\n"));
+
+  // A volume path longer than its 32 bytes is cut: the patch directory (without a
+  // VERSION) is found beneath the cut path.
+  Reset();
+  MakeAppliance();
+  root_.MakeDir("/" + std::string(30, 'v') + "/upd@te");
+  ExpectFailure(RunUpdater({"-v", "/" + std::string(40, 'v')}, "updater"), 7, "A:-7:");
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <endian.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 
 #include "updater/flash_write.h"
 #include "updater/patch_info.h"
@@ -145,8 +145,24 @@ std::string FlashTest::Log() const {
   for (size_t at; (at = log.find(root)) != std::string::npos;) {
     log.erase(at, root.size());
   }
-  static const std::regex kLine("([A-Za-z0-9_.-]+):[0-9]+\\(");
-  return std::regex_replace(log, kLine, "$1:N(");
+  // "name:123(" becomes "name:N(" (std::regex takes minutes on long logs).
+  std::string out;
+  for (size_t i = 0; i < log.size(); ++i) {
+    out += log[i];
+    const unsigned char before = i > 0 ? static_cast<unsigned char>(log[i - 1]) : ' ';
+    if (log[i] == ':' &&
+        (std::isalnum(before) || before == '_' || before == '.' || before == '-')) {
+      size_t end = i + 1;
+      while (end < log.size() && std::isdigit(static_cast<unsigned char>(log[end]))) {
+        ++end;
+      }
+      if (end > i + 1 && end < log.size() && log[end] == '(') {
+        out += 'N';
+        i = end - 1;
+      }
+    }
+  }
+  return out;
 }
 
 std::string FlashTest::Progress() const {

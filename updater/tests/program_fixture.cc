@@ -83,15 +83,6 @@ std::vector<std::string> ProgramTest::ProgressRecords() {
   return records;
 }
 
-std::string ProgramTest::Log() const {
-  std::string log = root_.Syslog();
-  const std::string& root = root_.root();
-  for (size_t at; (at = log.find(root)) != std::string::npos;) {
-    log.erase(at, root.size());
-  }
-  return log;
-}
-
 std::string ProgramTest::UpdateLog() const {
   std::string log;
   const std::string text = root_.Read("/var/log/vemoupdate.log");

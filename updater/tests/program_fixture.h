@@ -37,8 +37,6 @@ class ProgramTest : public FlashTest {
   RunResult RunUpdater(const std::vector<std::string>& args, const std::string& program = "");
   // The progress records written since MakeAppliance, each up to its second ':'.
   std::vector<std::string> ProgressRecords();
-  // The captured syslog with the root's path left out ("updater:N " for line numbers).
-  std::string Log() const;
   // The update log without time stamps.
   std::string UpdateLog() const;
   // The mount stand-ins' notes.

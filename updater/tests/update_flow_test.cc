@@ -234,6 +234,18 @@ TEST_F(UpdateFlowTest, PatchWithoutImagesLeavesTheFlashAsItWas) {
   EXPECT_EQ(ProgressRecords().back(), "R:0:");
 }
 
+// A program directory longer than the patch directory's 256 bytes is not entered: cut,
+// it would name another directory.
+TEST_F(UpdateFlowTest, OverlongProgramDirectoryIsRefused) {
+  MakeAppliance();
+  const std::string directory =
+      root_.Host("/" + std::string(200, 'd') + "/" + std::string(60, 'e'));
+  std::filesystem::create_directories(directory);
+  ASSERT_EQ(symlink(UPDATER_BINARY, (directory + "/updater").c_str()), 0);
+  ExpectFailure(RunUpdater({}, directory + "/updater"), 3, "A:-3:");
+  EXPECT_THAT(Log(), HasSubstr("err\tupdater:N fail to chdir, errno = 36, File name too long\n"));
+}
+
 TEST_F(UpdateFlowTest, MessagesForTheUser) {
   MakeAppliance();
   Simulate("free./volume1=2048000");

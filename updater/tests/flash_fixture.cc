@@ -1,6 +1,5 @@
 #include "flash_fixture.h"
 
-#include <endian.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -27,18 +26,6 @@ std::vector<FlashPartition> JuniorLayout() {
       {"rd.gz", 12, 8, 6 * kBlock},   {"vendor", 20, 2, 100},
       {"RedBoot Config", 22, 1, 300}, {"FIS Directory", 23, 1, kBlock},
   };
-}
-
-std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uint32_t length) {
-  std::string record(256, '\0');
-  record.replace(0, std::min<size_t>(name.size(), 16), name.substr(0, 16));
-  const uint32_t fields[9] = {base, 0x80000000u | base, size, 0x1000, length};
-  for (int i = 0; i < 5; ++i) {
-    uint32_t stored = htobe32(fields[i]);
-    std::memcpy(&record[16 + 4 * i], &stored, 4);
-  }
-  std::memset(&record[248], 0x5A, 8);  // checksums the update never changes
-  return record;
 }
 
 std::string Image(uint32_t bytes, char seed) {
@@ -77,26 +64,9 @@ FlashTest::~FlashTest() {
 }
 
 void FlashTest::MakeFlash(const std::vector<FlashPartition>& layout) {
-  std::string directory;
-  for (size_t i = 0; i < layout.size(); ++i) {
-    const FlashPartition& p = layout[i];
-    directory += FisRecord(p.name, p.start_block * kBlock, p.blocks * kBlock, p.data_length);
-  }
-  for (size_t i = 0; i < layout.size(); ++i) {
-    const FlashPartition& p = layout[i];
-    const std::string mtd = "mtd" + std::to_string(i);
-    std::string bytes = PartitionBytes(i, p.blocks * kBlock);
-    if (p.name == "FIS Directory") {
-      bytes = directory + std::string(p.blocks * kBlock - directory.size(), '\xff');
-    }
-    root_.Write("/dev/" + mtd, bytes);
-    const std::string geometry = "/sys/class/mtd/" + mtd + "/";
-    root_.Write(geometry + "name", p.name + "\n");
-    root_.Write(geometry + "offset", std::to_string(p.start_block * kBlock) + "\n");
-    root_.Write(geometry + "size", std::to_string(p.blocks * kBlock) + "\n");
-    root_.Write(geometry + "erasesize", std::to_string(kBlock) + "\n");
-    root_.Write(geometry + "locked", "1\n");
-  }
+  sim::WriteFlash(root_.root(), layout, kBlock, [](size_t index, const FlashPartition& p) {
+    return PartitionBytes(index, p.blocks * kBlock);
+  });
 }
 
 void FlashTest::Start() {

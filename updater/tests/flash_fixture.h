@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/flash_layout.h"
 #include "test_root.h"
 #include "updater/mtd.h"
 
@@ -19,12 +20,8 @@ namespace vemo::testing {
 
 constexpr uint32_t kBlock = 4096;  // erase block size of the simulated flash
 
-struct FlashPartition {
-  std::string name;
-  uint32_t start_block;
-  uint32_t blocks;
-  uint32_t data_length;
-};
+using sim::FisRecord;
+using sim::FlashPartition;
 
 // The standard layout: RedBoot, zImage, rd.gz, AllLib.tgz, vendor, vemocfg,
 // RedBoot Config, FIS Directory on "/dev/mtd0" to "/dev/mtd7".
@@ -32,9 +29,6 @@ std::vector<FlashPartition> StandardLayout();
 // The junior layout: RedBoot, zImage, rd.gz, vendor, RedBoot Config, FIS Directory on
 // "/dev/mtd0" to "/dev/mtd5".
 std::vector<FlashPartition> JuniorLayout();
-
-// A 256-byte flash directory record as stored in flash.
-std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uint32_t length);
 
 // An image file's bytes: a pattern from `seed`.
 std::string Image(uint32_t bytes, char seed);

@@ -1,0 +1,108 @@
+#include "sim/sim_conf.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "core/key_value.h"
+#include "platform/env.h"
+
+namespace vemo::sim {
+namespace {
+
+constexpr char kSimConf[] = "/.sim.conf";
+
+bool IsNumber(const std::string& text) {
+  return !text.empty() && text.size() <= 18 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// "N[,N...]" with each N at least 1.
+bool IsCallList(const std::string& text) {
+  size_t at = 0;
+  while (true) {
+    size_t comma = text.find(',', at);
+    std::string call = text.substr(at, comma == std::string::npos ? comma : comma - at);
+    if (!IsNumber(call) || std::stoll(call) < 1) {
+      return false;
+    }
+    if (comma == std::string::npos) {
+      return true;
+    }
+    at = comma + 1;
+  }
+}
+
+bool IsDevice(const std::string& name) {
+  if (name == "md0" || name == "vemobios") {
+    return true;
+  }
+  return name.size() > 3 && name.compare(0, 3, "mtd") == 0 && IsNumber(name.substr(3));
+}
+
+void Set(const std::string& key, const std::string& value) {
+  if (VLIBCFileSetKeyValue(kSimConf, key.c_str(), value.c_str(), "%s=%s\n") < 0) {
+    throw std::runtime_error("cannot write " + platform::Env::Current()->Resolve(kSimConf));
+  }
+}
+
+}  // namespace
+
+void SetDeviceFault(const std::string& op, const std::string& device, const std::string& calls) {
+  static const char* const kOperations[] = {"info", "unlock", "erase", "resize",
+                                            "fis",  "open",   "write", "corrupt"};
+  bool known = false;
+  for (const char* name : kOperations) {
+    known = known || op == name;
+  }
+  if (!known) {
+    throw std::invalid_argument("unknown operation \"" + op + "\"");
+  }
+  if (!IsDevice(device)) {
+    throw std::invalid_argument("unknown device \"" + device + "\" (mtdN, md0 or vemobios)");
+  }
+  if (!IsCallList(calls)) {
+    throw std::invalid_argument("calls must be numbers from 1, e.g. 1,2: \"" + calls + "\"");
+  }
+  Set("fault." + op + "." + device, calls);
+}
+
+void SetCallFault(const std::string& op, const std::string& error) {
+  if (op != "reserve" && op != "release") {
+    throw std::invalid_argument("unknown kernel call fault \"" + op + "\"");
+  }
+  bool name = error.size() > 1 && error[0] == 'E' &&
+              error.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1) == std::string::npos;
+  if (!name && !IsNumber(error)) {
+    throw std::invalid_argument("not an errno name: \"" + error + "\"");
+  }
+  Set("fault." + op, error);
+}
+
+void SetFreeSpace(const std::string& path, const std::string& bytes) {
+  if (path.empty() || path[0] != '/' || path.find('=') != std::string::npos ||
+      platform::Env::Current()->Resolve(path).empty()) {
+    throw std::invalid_argument("not an absolute appliance path: \"" + path + "\"");
+  }
+  if (!IsNumber(bytes) || std::stoull(bytes) % 4096 != 0) {
+    throw std::invalid_argument("free space must be a multiple of 4096 bytes: \"" + bytes + "\"");
+  }
+  Set("free." + path, bytes);
+}
+
+int ClearFaults() {
+  std::vector<std::string> keys;
+  std::ifstream in(platform::Env::Current()->Resolve(kSimConf));
+  for (std::string line; std::getline(in, line);) {
+    if (line.compare(0, 6, "fault.") == 0) {
+      keys.push_back(line.substr(0, line.find('=')));
+    }
+  }
+  int removed = 0;
+  for (const std::string& key : keys) {
+    removed += VLIBCFileRemoveKey(kSimConf, key.c_str()) > 0 ? 1 : 0;
+  }
+  return removed;
+}
+
+}  // namespace vemo::sim

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace vemo::sim {
@@ -30,6 +31,23 @@ void WriteFile(const std::string& path, const std::string& contents, unsigned mo
   if (!out || chmod(path.c_str(), mode) != 0) {
     throw std::runtime_error("cannot write " + path);
   }
+}
+
+std::map<std::string, std::string> FlashFiles(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const char* top : {"/dev", "/sys"}) {
+    if (!std::filesystem::is_directory(root + top)) {
+      continue;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root + top)) {
+      if (entry.is_regular_file() && entry.path().filename() != "locked") {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().string().substr(root.size())] =
+            std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    }
+  }
+  return files;
 }
 
 void WriteFlash(const std::string& root, const std::vector<FlashPartition>& layout,

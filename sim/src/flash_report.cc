@@ -243,7 +243,7 @@ int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::
     std::ifstream log(syslog_file);
     for (std::string line; std::getline(log, line);) {
       if (line.find("PATCHINFO") == std::string::npos) {
-        std::fprintf(out, "  %s\n", line.c_str());
+        std::fprintf(out, "  %s\n", line.substr(line.find('\t') + 1).c_str());
       }
     }
     return 1;

@@ -98,15 +98,7 @@ std::vector<FisEntry> FlashTest::ReadRecords() const {
 }
 
 std::map<std::string, std::string> FlashTest::FlashSnapshot() const {
-  std::map<std::string, std::string> snapshot;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_.Host("/"))) {
-    const std::string path = entry.path().string().substr(root_.root().size());
-    if (entry.is_regular_file() && entry.path().filename() != "locked" &&
-        (path.rfind("/dev/", 0) == 0 || path.rfind("/sys/", 0) == 0)) {
-      snapshot[path] = ReadHostFile(entry.path().string());
-    }
-  }
-  return snapshot;
+  return sim::FlashFiles(root_.root());
 }
 
 std::string FlashTest::Log() const {

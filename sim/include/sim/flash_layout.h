@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ using PartitionContents = std::function<std::string(size_t index, const FlashPar
 // when a file cannot be written.
 void WriteFlash(const std::string& root, const std::vector<FlashPartition>& layout,
                 uint32_t erase_block, const PartitionContents& contents, bool locked = true);
+
+// Every flash device file and geometry value beneath the host directory `root` (but
+// the lock state), by path relative to the root ("/dev/mtd1", "/sys/class/mtd/mtd1/size").
+std::map<std::string, std::string> FlashFiles(const std::string& root);
 
 // Writes a whole host file, creating its directories; throws std::runtime_error on failure.
 void WriteFile(const std::string& path, const std::string& contents, unsigned mode = 0644);

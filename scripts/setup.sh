@@ -27,7 +27,8 @@ vemo_install_packages() {
     "${missing[@]}" >/dev/null
 }
 
-# Configures (once) and builds the project in DIR with the given CMake options.
+# Configures (once) and builds the project in DIR with the given CMake options: every
+# target, or only those named in the array VEMO_TARGETS when it is set.
 vemo_build() {
   local dir=$1
   shift
@@ -36,5 +37,5 @@ vemo_build() {
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   fi
   say "building $dir"
-  ninja -C "$dir" --quiet
+  ninja -C "$dir" --quiet ${VEMO_TARGETS[@]+"${VEMO_TARGETS[@]}"}
 }

@@ -2,6 +2,7 @@
 #include "sim/flash_report.h"
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 
 #include "sim/flash_layout.h"
 #include "tool_fixture.h"
+#include "updater/mtd.h"
+#include "updater/patch_info.h"
 
 namespace vemo::testing {
 namespace {
@@ -165,3 +168,101 @@ TEST_F(FlashReportTest, PlanFailuresShowTheReason) {
 
 }  // namespace
 }  // namespace vemo::testing
+
+#ifdef UPDATER_BINARY
+namespace vemo::testing {
+namespace {
+
+// The plan's final start and size of a partition, and its action.
+struct Planned {
+  std::string action;
+  uint32_t start = 0;
+  uint32_t size = 0;
+};
+
+std::string Trimmed(const std::string& text) {
+  size_t begin = text.find_first_not_of(' ');
+  return begin == std::string::npos ? ""
+                                    : text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
+Planned PlannedOf(const std::string& plan, const std::string& name) {
+  const std::string line = LineOf(plan, name);
+  Planned planned;
+  planned.action = Trimmed(line.substr(32, 26));
+  const std::string start = Trimmed(line.substr(59, 24));
+  const std::string size = Trimmed(line.substr(84, 24));
+  planned.start =
+      static_cast<uint32_t>(std::stoul(start.substr(start.rfind(' ') + 1), nullptr, 16));
+  planned.size = static_cast<uint32_t>(std::stoul(size.substr(size.rfind(' ') + 1), nullptr, 16));
+  return planned;
+}
+
+TEST_F(FlashReportTest, UpdaterCarriesOutThePlan) {
+  const struct {
+    const char* model;
+    std::vector<sim::FlashPartition> layout;
+    std::vector<std::pair<std::string, size_t>> images;
+  } kCases[] = {
+      {"standard",
+       sim::StandardFlash(),
+       {{"zImage", 26 * kBlock - 1000}, {"rd.bin", 40 * kBlock}, {"AllLib.tgz", 30 * kBlock}}},
+      {"junior", sim::JuniorFlash(), {{"zImage", 26 * kBlock - 1000}, {"rd.bin", 80 * kBlock}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.model);
+    std::filesystem::remove_all(root_.root() + "/..");
+    std::filesystem::create_directories(root_.root());
+    Create(c.model);
+    std::vector<std::string> args = {"patch", patch_dir_, "4.2.2100", "--updater", UPDATER_BINARY};
+    if (std::string(c.model) == "junior") {
+      args.push_back("--junior");
+    }
+    std::map<std::string, std::string> images;
+    for (const auto& [name, bytes] : c.images) {
+      args.push_back(Image(name, bytes));
+      images[name] = ReadHostFile(images_dir_ + "/" + name);
+    }
+    ASSERT_EQ(Sim(args).exit_status, 0);
+    RunResult plan = Sim({"plan", root_.root(), patch_dir_});
+    ASSERT_EQ(plan.exit_status, 0) << plan.out;
+    const auto before = sim::FlashFiles(root_.root());
+
+    RunResult update = root_.Run(patch_dir_ + "/updater", {});
+    ASSERT_EQ(update.exit_status, 0) << root_.Syslog();
+    ScopedSimulation sim(root_);
+    sim::InstallFlashTables();
+    int bytes = 0;
+    const int count = VEMOMTDGetPartitionInfo(gszDevMtdPartition, nullptr, 0, &bytes);
+    ASSERT_EQ(count, static_cast<int>(c.layout.size()));
+    std::vector<FisEntry> records(static_cast<size_t>(count));
+    ASSERT_EQ(VEMOMTDGetPartitionInfo(gszDevMtdPartition, records.data(), bytes, &bytes), count);
+    for (int i = 0; i < count; ++i) {
+      const FisEntry& record = records[static_cast<size_t>(i)];
+      const std::string name(FisName(record));
+      SCOPED_TRACE(name);
+      const Planned planned = PlannedOf(plan.out, name);
+      EXPECT_EQ(FisFlashBase(record), planned.start);
+      EXPECT_EQ(FisSize(record), planned.size);
+      const std::string device = "/dev/mtd" + std::to_string(i);
+      EXPECT_EQ(root_.Read("/sys/class/mtd/mtd" + std::to_string(i) + "/offset"),
+                std::to_string(planned.start) + "\n");
+      const std::string flash = root_.Read(device);
+      EXPECT_EQ(flash.size(), planned.size);
+      if (name == "FIS Directory") {
+        continue;  // its records were rewritten, as compared above
+      }
+      if (planned.action == "keep") {
+        EXPECT_TRUE(flash == before.at(device)) << "the kept partition changed";
+      } else {
+        const std::string& image = images.at(gPatchInfo[i].file);
+        EXPECT_TRUE(flash == image + std::string(planned.size - image.size(), '\xff'))
+            << "the partition does not hold its image";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vemo::testing
+#endif

@@ -1,7 +1,7 @@
 // Creating a simulated appliance root with the tool.
 #include "sim/appliance_root.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,11 +14,14 @@
 #include "tool_fixture.h"
 #include "updater/mtd.h"
 #include "updater/patch_info.h"
+#include "updater/precheck.h"
+#include "updater/version.h"
 
 namespace vemo::testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class ApplianceRootTest : public ToolTest {};
 
@@ -72,19 +75,34 @@ TEST_F(ApplianceRootTest, FlashDirectoryDescribesThePartitionsOfEachModel) {
 TEST_F(ApplianceRootTest, InstalledSystemVolumeAndStandIns) {
   Create();
   EXPECT_THAT(root_.Read("/etc.defaults/vemoinfo.conf"), HasSubstr("unique=\"VS-410\""));
-  EXPECT_THAT(root_.Read("/etc.defaults/VERSION"), HasSubstr("buildnumber=\"2000\""));
   EXPECT_TRUE(root_.Exists("/initrd"));
-  EXPECT_THAT(root_.Read("/proc/mounts"), HasSubstr(" /volume1 ext4 rw"));
+  ASSERT_EQ(Sim({"patch", patch_dir_, "4.2.2100", Image("zImage", 100)}).exit_status, 0);
 
-  RunResult sfdisk = root_.Run(root_.Host("/sbin/sfdisk"), {"-l", "-uS", "-N1", "/dev/hda"});
-  EXPECT_EQ(sfdisk.out, "/dev/hda1 256 4980735 4980480 83 Linux\n");
-  EXPECT_EQ(root_.Run(root_.Host("/bin/mount"), {root_.Host("/dev/sda1"), root_.Host("/tmpRoot")})
-                .exit_status,
-            0);
-  EXPECT_THAT(root_.Read("/proc/mounts"), HasSubstr("/dev/sda1 /tmpRoot ext4 rw"));
-  EXPECT_EQ(root_.Run(root_.Host("/bin/umount"), {"-f", root_.Host("/tmpRoot")}).exit_status, 0);
-  EXPECT_THAT(root_.Read("/proc/mounts"), ::testing::Not(HasSubstr("/tmpRoot")));
-  EXPECT_THAT(root_.Read("/proc/mounts"), HasSubstr(" /volume1 "));
+  ScopedSimulation sim(root_);
+  // The pre-check passes: version records, model key, the system partition's size
+  // from the sfdisk stand-in, the volume's free space.
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(patch_dir_.c_str()), 0);
+  PatchVersion patch{};
+  EXPECT_EQ(CheckPackageSize(0, &patch), 0) << root_.Syslog();
+  ASSERT_EQ(chdir(cwd), 0);
+  EXPECT_EQ(patch.buildnumber, 2100);
+  uint64_t start = 0;
+  unsigned int type = 0;
+  EXPECT_EQ(VEMOPartitionGeometryGet(1, "/dev/hda", &start, &type), 4980480);
+  EXPECT_EQ(start, 256u);
+  EXPECT_EQ(type, 0x83u);
+
+  // The mount stand-ins keep the root's mount table.
+  char device[32];
+  ASSERT_EQ(VEMOSysPartitionPathGet(device, sizeof device), 0);
+  ASSERT_EQ(UPDTMountRoot(device, "/tmpRoot"), 0);
+  VEMO_FS_INFO info{};
+  EXPECT_GT(VEMOFsInfoGet("/tmpRoot", &info), 0);
+  EXPECT_EQ(UPDTUmount("/tmpRoot"), 0);
+  EXPECT_THAT(root_.Read("/proc/mounts"), Not(HasSubstr("/tmpRoot")));
+  EXPECT_THAT(root_.Read("/proc/mounts"), HasSubstr(" /volume1 ext4 rw"));
 }
 
 TEST_F(ApplianceRootTest, RefusesARootThatHoldsFiles) {

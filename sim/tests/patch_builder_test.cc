@@ -95,3 +95,16 @@ TEST_F(PatchBuilderTest, RefusesWhatTheUpdateCouldNotUse) {
 
 }  // namespace
 }  // namespace vemo::testing
+
+#ifdef UPDATER_BINARY
+namespace vemo::testing {
+namespace {
+
+TEST_F(PatchBuilderTest, IncludesTheUpdaterBuiltBesideTheTool) {
+  ASSERT_EQ(Sim({"patch", patch_dir_, "4.2.2100", Image("zImage", 10)}).exit_status, 0);
+  EXPECT_TRUE(Patch("updater") == ReadHostFile(UPDATER_BINARY));
+}
+
+}  // namespace
+}  // namespace vemo::testing
+#endif

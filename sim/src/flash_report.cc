@@ -95,19 +95,7 @@ std::string Joined(const std::vector<std::string>& parts) {
 }  // namespace
 
 int InstallFlashTables() {
-  const bool junior = VEMOIsJuniorModel() == 1;
-  std::memset(gPartitionDevices, 0, sizeof gPartitionDevices);
-  std::memset(gPatchInfo, 0, sizeof gPatchInfo);
-  if (junior) {
-    std::memcpy(gPartitionDevices, kJuniorPartitionDevices, sizeof kJuniorPartitionDevices);
-    std::memcpy(gPatchInfo, kJuniorPatchInfo, sizeof kJuniorPatchInfo);
-  } else {
-    std::memcpy(gPartitionDevices, kStandardPartitionDevices, sizeof kStandardPartitionDevices);
-    std::memcpy(gPatchInfo, kStandardPatchInfo, sizeof kStandardPatchInfo);
-  }
-  std::snprintf(gszDevMtdPartition, sizeof gszDevMtdPartition, "%s",
-                junior ? "/dev/mtd5" : "/dev/mtd7");
-  return junior ? 6 : 8;
+  return UPDTInstallFlashLayout(VEMOIsJuniorModel() == 1);
 }
 
 int ShowFlash(std::FILE* out) {

@@ -51,21 +51,9 @@ struct UpdateRun {
 // Chooses the flash layout of the model.
 void ProbeModel() {
   const bool junior = VEMOIsJuniorModel() == 1;
-  std::memset(gPartitionDevices, 0, sizeof gPartitionDevices);
-  std::memset(gPatchInfo, 0, sizeof gPatchInfo);
-  if (junior) {
-    std::memcpy(gPartitionDevices, kJuniorPartitionDevices, sizeof kJuniorPartitionDevices);
-    std::memcpy(gPatchInfo, kJuniorPatchInfo, sizeof kJuniorPatchInfo);
-    std::snprintf(gszDevMtdPartition, sizeof gszDevMtdPartition, "%s", "/dev/mtd5");
-    vemo::Log(LOG_ERR, "%s:%d This is junior, gszDevMtdPartition=[%s]", kSource, __LINE__,
-              gszDevMtdPartition);
-  } else {
-    std::memcpy(gPartitionDevices, kStandardPartitionDevices, sizeof kStandardPartitionDevices);
-    std::memcpy(gPatchInfo, kStandardPatchInfo, sizeof kStandardPatchInfo);
-    std::snprintf(gszDevMtdPartition, sizeof gszDevMtdPartition, "%s", "/dev/mtd7");
-    vemo::Log(LOG_ERR, "%s:%d This is not junior, gszDevMtdPartition=[%s]", kSource, __LINE__,
-              gszDevMtdPartition);
-  }
+  UPDTInstallFlashLayout(junior);
+  vemo::Log(LOG_ERR, "%s:%d This is %sjunior, gszDevMtdPartition=[%s]", kSource, __LINE__,
+            junior ? "" : "not ", gszDevMtdPartition);
 }
 
 // Enters the patch directory: the program's own directory, or "<volume>/upd@te" for a

@@ -72,10 +72,7 @@ void FlashTest::MakeFlash(const std::vector<FlashPartition>& layout) {
 void FlashTest::Start() {
   sim_.reset();  // the previous simulation restores its predecessor first
   sim_ = std::make_unique<ScopedSimulation>(root_);
-  std::memcpy(gPartitionDevices, kStandardPartitionDevices, sizeof kStandardPartitionDevices);
-  std::strcpy(gszDevMtdPartition, "/dev/mtd7");
-  std::memset(gPatchInfo, 0, sizeof gPatchInfo);
-  std::memcpy(gPatchInfo, kStandardPatchInfo, sizeof kStandardPatchInfo);
+  UPDTInstallFlashLayout(0);
   std::snprintf(gszPatchDirectory, sizeof gszPatchDirectory, "%s", patch_dir_.c_str());
   gFlashBytesTotal = 0;
   gFlashBytesDone = 0;

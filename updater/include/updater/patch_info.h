@@ -33,6 +33,11 @@ extern PatchInfo gPatchInfo[kPatchTableSlots];
 extern uint32_t gEraseBlockSize;
 extern uint32_t gFlashSize;
 
+// Installs the flash layout of a junior model (fJunior non-zero) or a standard one: the
+// active partition table, the initial patch table and the flash directory device.
+// Returns the number of the model's partitions (6 or 8).
+int UPDTInstallFlashLayout(int fJunior);
+
 // Fills the patch table from the `count` flash directory records and the image files
 // in the current directory (the patch directory). 0, or -1 with the flash untouched.
 int UPDTInitPatchInfo(const FisEntry* pEntries, int count);

@@ -25,7 +25,8 @@ struct PatchSpec {
   std::string updater;  // host path of the updater program; "" for none
 };
 
-// Parses "MAJOR.MINOR.BUILD" into the spec; false when it is not three numbers.
+// Parses "MAJOR.MINOR.BUILD" into the version fields of `spec`; false when it is not
+// three numbers.
 bool ParseVersion(const std::string& text, PatchSpec* spec);
 
 // The image file names of the model's flash partitions, in table order.

@@ -2,13 +2,13 @@
 #include <string>
 
 #include "config_file.h"
+#include "container_handle.h"
 #include "core/error.h"
 #include "core/key_value.h"
 #include "core/log.h"
 #include "core/str.h"
 #include "line_reader.h"
 #include "platform/handles.h"
-#include "sz_list_handle.h"
 #include "trim_space.h"
 
 namespace {

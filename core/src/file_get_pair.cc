@@ -1,12 +1,12 @@
 #include <string>
 
 #include "config_file.h"
+#include "container_handle.h"
 #include "core/error.h"
 #include "core/key_value.h"
 #include "core/str.h"
 #include "line_reader.h"
 #include "platform/handles.h"
-#include "sz_list_handle.h"
 
 namespace {
 constexpr char kSource[] = "file_get_pair";

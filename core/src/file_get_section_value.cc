@@ -1,8 +1,8 @@
 #include <cstdio>
 
+#include "container_handle.h"
 #include "core/log.h"
 #include "core/section.h"
-#include "sz_hash_handle.h"
 
 namespace {
 constexpr char kSource[] = "file_get_section_value";

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "config_file.h"
+#include "container_handle.h"
 #include "core/error.h"
 #include "core/key_value.h"
 #include "core/log.h"
 #include "line_reader.h"
 #include "platform/env.h"
 #include "platform/handles.h"
-#include "sz_list_handle.h"
 
 namespace {
 constexpr char kSource[] = "file_set_keys";

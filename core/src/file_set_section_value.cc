@@ -1,7 +1,6 @@
+#include "container_handle.h"
 #include "core/log.h"
 #include "core/section.h"
-#include "sz_hash_handle.h"
-#include "sz_list_handle.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "config_file.h"
+#include "container_handle.h"
 #include "core/error.h"
 #include "core/section.h"
-#include "sz_list_handle.h"
 
 namespace {
 constexpr char kSource[] = "sz_hash2_file";

@@ -13,10 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "container_handle.h"
 #include "core/error.h"
 #include "core/file_lock.h"
-#include "sz_hash_handle.h"
-#include "sz_list_handle.h"
 #include "test_root.h"
 
 namespace {

@@ -8,9 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "container_handle.h"
 #include "core/error.h"
-#include "sz_hash_handle.h"
-#include "sz_list_handle.h"
 #include "test_root.h"
 
 namespace {

@@ -1,15 +1,9 @@
 #include "config_file.h"
 
-#include <vector>
-
-#include "core/error.h"
 #include "core/str.h"
 #include "trim_space.h"
 
 namespace vemo::core {
-namespace {
-constexpr char kSource[] = "config_file";
-}  // namespace
 
 std::string_view LineText(std::string_view line) {
   line = line.substr(0, line.find('\0'));
@@ -51,15 +45,7 @@ int StorePair(std::string_view line, VEMO_SZ_LIST** ppPair, VEMO_SZ_HASH** ppHas
 }
 
 bool BeginRewrite(std::FILE* in, const std::string& path, struct stat* st, FileRewrite* rewrite) {
-  if (fstat(fileno(in), st) != 0) {
-    VLIBCErrorSet(VLIBC_ERR_STAT, kSource, __LINE__);
-    return false;
-  }
-  if (S_ISDIR(st->st_mode)) {
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return false;
-  }
-  return rewrite->Begin(path);
+  return StatRewrittenFile(in, st) && rewrite->Begin(path);
 }
 
 }  // namespace vemo::core

@@ -54,13 +54,7 @@ bool OpenEditedFile(const char* appliance_path, const char* mode, const char* te
     }
     return false;
   }
-  if (fstat(fileno(file->in.get()), &file->st) != 0) {
-    VLIBCErrorSet(VLIBC_ERR_STAT, kSource, __LINE__);
-    *result = -1;
-    return false;
-  }
-  if (S_ISDIR(file->st.st_mode)) {
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+  if (!StatRewrittenFile(file->in.get(), &file->st)) {
     *result = -1;
     return false;
   }

@@ -1,0 +1,16 @@
+// The table of vemoctl's subcommand groups, in the order the usage lists them. Each
+// group's function lives in "<name>_command.cc".
+#ifndef VEMO_VEMOCTL_COMMANDS_H_
+#define VEMO_VEMOCTL_COMMANDS_H_
+
+#include <vector>
+
+#include "vemoctl/command.h"
+
+namespace vemo::vemoctl {
+
+extern const std::vector<Command> kCommands;
+
+}  // namespace vemo::vemoctl
+
+#endif  // VEMO_VEMOCTL_COMMANDS_H_

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/container_handle.h"
 #include "core/sz_hash.h"
 #include "core/sz_list.h"
 
@@ -46,14 +47,13 @@ const std::vector<std::string>& Keys(int kind) {
 void BM_SzHashSetThenGet(benchmark::State& state) {
   const auto& keys = Keys(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    VEMO_SZ_HASH* hash = VLIBCSzHashAlloc(0);
+    vemo::core::SzHash hash(VLIBCSzHashAlloc(0));
     for (const auto& key : keys) {
-      VLIBCSzHashSetValue(&hash, key.c_str(), key.c_str());
+      VLIBCSzHashSetValue(hash.ref(), key.c_str(), key.c_str());
     }
     for (const auto& key : keys) {
-      benchmark::DoNotOptimize(VLIBCSzHashGetValue(hash, key.c_str()));
+      benchmark::DoNotOptimize(VLIBCSzHashGetValue(hash.get(), key.c_str()));
     }
-    VLIBCSzHashFree(hash);
   }
 }
 BENCHMARK(BM_SzHashSetThenGet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -75,13 +75,12 @@ BENCHMARK(BM_UnorderedMapSetThenGet)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 void BM_SzListPushThenSort(benchmark::State& state) {
   const auto& keys = Keys(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    VEMO_SZ_LIST* list = VLIBCSzListAlloc(0);
+    vemo::core::SzList list(VLIBCSzListAlloc(0));
     for (const auto& key : keys) {
-      VLIBCSzListPush(&list, key.c_str());
+      VLIBCSzListPush(list.ref(), key.c_str());
     }
-    VLIBCSzListSort(list, VEMO_SZLIST_SORTED);
-    benchmark::DoNotOptimize(list);
-    VLIBCSzListFree(list);
+    VLIBCSzListSort(list.get(), VEMO_SZLIST_SORTED);
+    benchmark::DoNotOptimize(list.get());
   }
 }
 BENCHMARK(BM_SzListPushThenSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

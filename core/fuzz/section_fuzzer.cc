@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/container_handle.h"
 #include "core/section.h"
 #include "fuzz_root.h"
 
@@ -12,17 +13,15 @@ namespace {
 
 // The entries of the first section of that name, as "key=value\n" lines in slot order.
 std::string Entries(const std::string& section) {
-  VEMO_SZ_HASH* hash = VLIBCSzHashAlloc(1024);
-  VLIBCFileGetSection(vemo::fuzz::kFile, section.c_str(), &hash);
-  VEMO_SZ_LIST* keys = VLIBCSzListAlloc(1024);
-  VLIBCSzHashEnumKey(hash, &keys);
+  vemo::core::SzHash hash(VLIBCSzHashAlloc(1024));
+  VLIBCFileGetSection(vemo::fuzz::kFile, section.c_str(), hash.ref());
+  vemo::core::SzList keys(VLIBCSzListAlloc(1024));
+  VLIBCSzHashEnumKey(hash.get(), keys.ref());
   std::string text;
-  for (int i = 0; i < keys->nItem; ++i) {
-    const char* key = VLIBCSzListGet(keys, i);
-    text += std::string(key) + "=" + VLIBCSzHashGetValue(hash, key) + "\n";
+  for (int i = 0; i < keys.get()->nItem; ++i) {
+    const char* key = VLIBCSzListGet(keys.get(), i);
+    text += std::string(key) + "=" + VLIBCSzHashGetValue(hash.get(), key) + "\n";
   }
-  VLIBCSzListFree(keys);
-  VLIBCSzHashFree(hash);
   return text;
 }
 
@@ -37,20 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vemo::fuzz::Root();
   vemo::fuzz::WriteFile(input.ConsumeRemainingBytesAsString());
 
-  VEMO_SZ_LIST* names = VLIBCSzListAlloc(512);
-  VLIBCFileEnumSection(vemo::fuzz::kFile, &names);
-  VLIBCSzListFree(names);
+  vemo::core::SzList names(VLIBCSzListAlloc(512));
+  VLIBCFileEnumSection(vemo::fuzz::kFile, names.ref());
 
   const bool plain = vemo::fuzz::Plain(section, true) && vemo::fuzz::Plain(other, true) &&
                      section.find(']') == std::string::npos &&
                      other.find(']') == std::string::npos && section != other &&
                      vemo::fuzz::Plain(key, true) && vemo::fuzz::Plain(value, false);
   const std::string other_before = plain ? Entries(other) : std::string();
-  VEMO_SZ_HASH* hash = VLIBCSzHashAlloc(1024);
-  VLIBCSzHashSetValue(&hash, key.c_str(), value.c_str());
+  vemo::core::SzHash hash(VLIBCSzHashAlloc(1024));
+  VLIBCSzHashSetValue(hash.ref(), key.c_str(), value.c_str());
   const int replaced =
-      VLIBCFileSetSection(vemo::fuzz::kFile, section.c_str(), nullptr, hash, nullptr);
-  VLIBCSzHashFree(hash);
+      VLIBCFileSetSection(vemo::fuzz::kFile, section.c_str(), nullptr, hash.get(), nullptr);
   if (plain && replaced == 1) {
     const std::string entries = "\n" + Entries(section);
     if (entries.find("\n" + key + "=" + value + "\n") == std::string::npos ||

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "extended_stat.h"
+#include "stat/extended_stat.h"
 #include "test_root.h"
 
 namespace {

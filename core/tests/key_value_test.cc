@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "container_handle.h"
+#include "core/container_handle.h"
 #include "core/error.h"
 #include "core/file_lock.h"
 #include "test_root.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "container_handle.h"
+#include "core/container_handle.h"
 #include "core/error.h"
 #include "test_root.h"
 

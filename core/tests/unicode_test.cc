@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
-#include "unicode_locale.h"
+#include "unicode/unicode_locale.h"
 
 namespace {
 

@@ -1,7 +1,0 @@
-#include "core/key_value.h"
-#include "support_probe.h"
-
-int VLIBCConfSupportRaid(void) {
-  static vemo::core::SupportProbe probe("supportraid");
-  return probe.Answer();
-}

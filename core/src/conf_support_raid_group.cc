@@ -1,7 +1,0 @@
-#include "core/key_value.h"
-#include "support_probe.h"
-
-int VLIBCConfSupportRaidGroup(void) {
-  static vemo::core::SupportProbe probe("supportraidgroup");
-  return probe.Answer();
-}

@@ -1,0 +1,6 @@
+#include "core/error.h"
+#include "error/error_state.h"
+
+void VLIBCErrorSet(int code, const char* file, int line) {
+  vemo::core::error_state = {code & 0xFFFF, file, line};
+}

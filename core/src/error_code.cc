@@ -1,6 +1,0 @@
-#include "core/error.h"
-#include "error_state.h"
-
-int VLIBCErrorCode(void) {
-  return vemo::core::error_state.code;
-}

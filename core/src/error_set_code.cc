@@ -1,6 +1,0 @@
-#include "core/error.h"
-#include "error_state.h"
-
-void VLIBCErrorSetCode(int code) {
-  vemo::core::error_state = {code & 0xFFFF, nullptr, 0};
-}

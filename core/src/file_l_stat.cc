@@ -1,8 +1,0 @@
-#include "core/file_status.h"
-#include "extended_stat.h"
-
-int VLIBCFileLStat(const char* szFilePath, unsigned int flags, struct VEMOSTAT* pSt) {
-  return vemo::core::ExtendedStatByPath("file_l_stat", vemo::core::kStatPathSecondCall, szFilePath,
-                                        flags, pSt,
-                                        /*caseless=*/false);
-}

@@ -1,8 +1,0 @@
-#include "core/file_status.h"
-#include "extended_stat.h"
-
-int VLIBCFileStat(const char* szFilePath, unsigned int flags, struct VEMOSTAT* pSt) {
-  return vemo::core::ExtendedStatByPath("file_stat", vemo::core::kStatPathCall, szFilePath, flags,
-                                        pSt,
-                                        /*caseless=*/false);
-}

@@ -1,0 +1,50 @@
+#include <string>
+
+#include "core/error.h"
+#include "core/key_value.h"
+#include "file/line_reader.h"
+#include "kv/config_file.h"
+#include "platform/env.h"
+#include "platform/handles.h"
+
+namespace {
+constexpr char kSource[] = "file_remove_key";
+}  // namespace
+
+int VLIBCFileRemoveKey(const char* szPath, const char* szKey) {
+  if (szPath == nullptr || szKey == nullptr) {
+    VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
+    return -1;
+  }
+  const std::string path = vemo::platform::Env::Current()->Resolve(szPath);
+  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
+  if (!in) {
+    return -1;
+  }
+  struct stat st;
+  vemo::core::FileRewrite rewrite;
+  if (!vemo::core::BeginRewrite(in.get(), path, &st, &rewrite)) {
+    return -1;
+  }
+  vemo::core::LineReader lines(in.get());
+  std::string_view line;
+  int removed = 0;
+  bool written = true;
+  while (written && lines.Next(&line)) {
+    std::string_view text = vemo::core::LineText(line);
+    if (!vemo::core::IsCommentLine(text) && vemo::core::LineKey(text) == szKey) {
+      ++removed;
+    } else {
+      written = std::fwrite(line.data(), 1, line.size(), rewrite.out()) == line.size();
+    }
+  }
+  if (!written || lines.failed()) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+    return -1;
+  }
+  if (removed == 0) {
+    VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
+    return 0;  // the temporary file goes with the rewrite; the file stays untouched
+  }
+  return rewrite.Commit(st) ? removed : -1;
+}

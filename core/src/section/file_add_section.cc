@@ -1,0 +1,47 @@
+#include <unistd.h>
+
+#include "core/error.h"
+#include "core/section.h"
+#include "file/line_reader.h"
+#include "platform/env.h"
+#include "platform/handles.h"
+
+namespace {
+constexpr char kSource[] = "file_add_section";
+}  // namespace
+
+int VLIBCFileAddSection(const char* szFile, const char* szSection, VEMO_SZ_HASH* pHash,
+                        const char* szFormat) {
+  if (szFile == nullptr || szSection == nullptr || pHash == nullptr) {
+    VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
+    return -1;
+  }
+  vemo::platform::UniqueFile file(
+      std::fopen(vemo::platform::Env::Current()->Resolve(szFile).c_str(), "a+"));
+  if (!file) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return -1;
+  }
+  vemo::core::LineReader lines(file.get());
+  std::string_view line;
+  bool ends_line = false;  // an empty file also gets a line break first
+  while (lines.Next(&line)) {
+    if (VLIBCFileMatchSection(line.data(), static_cast<int>(line.size()), szSection) == 1) {
+      return 0;
+    }
+    ends_line = line.back() == '\n';
+  }
+  if (lines.failed()) {
+    return -1;
+  }
+  if (!ends_line && std::fputc('\n', file.get()) == EOF) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+    return -1;
+  }
+  if (VLIBCSzHash2File(file.get(), szSection, pHash, szFormat) < 0) {
+    return -1;
+  }
+  std::fflush(file.get());
+  fsync(fileno(file.get()));
+  return 1;
+}

@@ -1,0 +1,69 @@
+#include <string>
+
+#include "core/error.h"
+#include "core/section.h"
+#include "file/file_rewrite.h"
+#include "file/line_reader.h"
+#include "kv/config_file.h"
+#include "platform/env.h"
+#include "platform/handles.h"
+
+namespace {
+constexpr char kSource[] = "file_modify_section";
+}  // namespace
+
+int VLIBCFileModifySection(const char* szFile, const char* szSection, const char* szNewName,
+                           VEMO_SZ_HASH* pHash, int flags, const char* szFormat) {
+  if (szFile == nullptr || szSection == nullptr) {
+    VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
+    return -1;
+  }
+  const std::string path = vemo::platform::Env::Current()->Resolve(szFile);
+  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
+  if (!in) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return -1;
+  }
+  struct stat st;
+  vemo::core::FileRewrite rewrite;
+  if (!vemo::core::BeginRewrite(in.get(), path, &st, &rewrite)) {
+    return -1;
+  }
+  const bool replace = (flags & VLIBC_SECTION_REPLACE) != 0;
+  vemo::core::LineReader lines(in.get());
+  std::string_view line;
+  bool matched = false;
+  bool inside = false;
+  while (lines.Next(&line)) {
+    const int length = static_cast<int>(line.size());
+    if (VLIBCFileMatchSection(line.data(), length, szSection) == 1) {
+      matched = inside = true;
+      if (replace && VLIBCSzHash2File(rewrite.out(), szNewName != nullptr ? szNewName : szSection,
+                                      pHash, szFormat) < 0) {
+        return -1;
+      }
+      continue;
+    }
+    if (VLIBCFileIsSectionLine(line.data(), length)) {
+      inside = false;
+    } else if (inside && !vemo::core::IsCommentLine(line)) {
+      continue;  // an entry or blank line of the changed section
+    }
+    if (std::fwrite(line.data(), 1, line.size(), rewrite.out()) != line.size()) {
+      VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+      return -1;
+    }
+  }
+  if (lines.failed()) {
+    VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
+    return -1;
+  }
+  if (!rewrite.Commit(st)) {
+    return -1;
+  }
+  if (!matched) {
+    VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
+    return 0;
+  }
+  return 1;
+}

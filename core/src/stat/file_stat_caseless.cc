@@ -1,0 +1,8 @@
+#include "core/file_status.h"
+#include "stat/extended_stat.h"
+
+int VLIBCFileStatCaseless(const char* szFilePath, unsigned int flags, struct VEMOSTAT* pSt) {
+  return vemo::core::ExtendedStatByPath("file_stat_caseless", vemo::core::kStatPathCall, szFilePath,
+                                        flags, pSt,
+                                        /*caseless=*/true);
+}

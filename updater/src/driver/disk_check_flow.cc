@@ -1,0 +1,48 @@
+// The disk check flow of the installation environment: may the patch whose VERSION file
+// is in the directory given to -d be installed over the system on the disk?
+#include "core/log.h"
+#include "driver/run_settings.h"
+#include "updater/precheck.h"
+#include "updater/version.h"
+
+namespace {
+
+constexpr char kSource[] = "updater";
+constexpr char kDiskRoot[] = "/tmpRoot";
+
+// The check with the disk's system partition mounted at kDiskRoot.
+int CheckMountedDisk(const RunSettings& settings) {
+  SystemVersion system = {};
+  int code = 0;
+  if (UPDTGetSystemVersion(kDiskRoot, &system, &code) != 0) {
+    return 0;  // no installed system on the disk: any patch goes
+  }
+  PatchVersion patch = {};
+  if (UPDTGetPatchVersion(settings.szVolume, &patch, &code) != 0) {
+    return code;
+  }
+  if (UPDTCheckUpgradable(&system, &patch, settings.fNetworkInstall, 1, &code) != 0) {
+    return code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int UPDTDiskCheckFlow(const RunSettings& settings) {
+  if (!settings.fNetworkInstall) {
+    vemo::Log(LOG_ERR, "%s:%d Bad parameters: is network install: %d", kSource, __LINE__, 0);
+    return -1;
+  }
+  char szDevice[32] = {};
+  int result = 0;
+  if (VEMOSysPartitionPathGet(szDevice, sizeof szDevice) != 0 ||
+      UPDTMountRoot(szDevice, kDiskRoot) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d fail to mount root partition at %s", kSource, __LINE__, kDiskRoot);
+    result = 5;
+  } else {
+    result = CheckMountedDisk(settings);
+  }
+  UPDTUmount(kDiskRoot);
+  return result;
+}

@@ -1,0 +1,200 @@
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/file_status.h"
+#include "core/log.h"
+#include "core/proc.h"
+#include "driver/version_keys.h"
+#include "platform/env.h"
+#include "updater/precheck.h"
+#include "updater/staging.h"
+#include "updater/status_files.h"
+
+namespace {
+constexpr char kSource[] = "updater";
+constexpr int64_t kReserveKB = 10240;
+
+using vemo::platform::Env;
+using vemo::platform::ShellQuote;
+
+// Whether a host path names anything (a dangling link too).
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A shell line running the appliance program `program` with already quoted arguments.
+std::string Command(const char* program, std::string_view arguments) {
+  return ShellQuote(Env::Current()->Program(program)) + " " + std::string(arguments);
+}
+
+// Runs a shell line; false (logged) when it fails.
+bool Run(const std::string& command) {
+  if (UPDTExecute(command.c_str()) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d UPDTExecute(%s) fail.", kSource, __LINE__, command.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string MoveCommand(const std::string& from, const std::string& to) {
+  return Command("/bin/mv", "-f " + ShellQuote(from) + " " + ShellQuote(to));
+}
+
+// Whether the system archive is unpacked: always with `fDecompress`, else when the
+// volume has room for everything unpacked plus the reserve.
+bool ShouldUnpack(const char* szVolume, const PatchVersion& patch, int fDecompress) {
+  if (fDecompress) {
+    return true;
+  }
+  const int64_t sum =
+      vemo::updater::AddSizes(vemo::updater::AddSizes(patch.extractsize, patch.packageextractsize),
+                              patch.indexdbextractsize);
+  if (sum <= 0) {
+    vemo::Log(LOG_ERR, "%s:%d Bad parameters %lld", kSource, __LINE__, static_cast<long long>(sum));
+    return false;
+  }
+  struct statfs fs;
+  if (Env::Current()->StatFs(szVolume, &fs) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d Failed to statfs %s [%m]", kSource, __LINE__,
+              Env::Current()->Resolve(szVolume).c_str());
+    return false;
+  }
+  const unsigned long long free_kb = (static_cast<unsigned long long>(fs.f_bsize) *
+                                      static_cast<unsigned long long>(fs.f_bavail)) >>
+                                     10;
+  const auto needed = static_cast<unsigned long long>(vemo::updater::AddSizes(sum, kReserveKB));
+  if (needed > free_kb) {
+    vemo::Log(LOG_ERR, "%s:%d Require %llu KB > free space %llu KB", kSource, __LINE__, needed,
+              free_kb);
+    return false;
+  }
+  return true;
+}
+
+// ('C', 0.7 × percent of `extractKB` that `target` holds so far).
+void ReportUnpacking(const std::string& target, int64_t extractKB) {
+  int64_t percent = 0;
+  struct stat st;
+  if (extractKB > 0 && stat(target.c_str(), &st) == 0) {
+    percent = std::min<int64_t>(static_cast<int64_t>(st.st_size / 1024) * 100 / extractKB, 100);
+  }
+  UPDTSetProgress('C', static_cast<int>(0.7 * static_cast<double>(percent)));
+}
+
+// Unpacks `source` into `target` in a child process, reporting progress every second
+// while it runs. True when the child exited with status 0.
+bool Unpack(const std::string& source, const std::string& target, int64_t extractKB) {
+  vemo::Log(LOG_ERR, "%s:%d Decompress hda1.tgz to VemoUpgrade.tar", kSource, __LINE__);
+  const std::string command =
+      Command("/usr/bin/xz", "-cd " + ShellQuote(source) + " > " + ShellQuote(target));
+  std::fflush(nullptr);
+  const pid_t pid = VLIBCProcForkCloseIo();
+  if (pid < 0) {
+    vemo::Log(LOG_ERR, "%s:%d VLIBCProcFork fail" VEMO_ERROR_FORMAT, kSource, __LINE__,
+              VEMO_ERROR_ARGS);
+    return false;
+  }
+  if (pid == 0) {
+    _exit(Run(command) ? 0 : 1);
+  }
+  for (;;) {
+    int status = 0;
+    const pid_t waited = waitpid(pid, &status, WNOHANG);
+    if (waited == pid) {
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (waited < 0 && errno != EINTR) {
+      return false;
+    }
+    ReportUnpacking(target, extractKB);
+    sleep(1);
+  }
+}
+
+// Takes the group install tools out of the unpacked system archive.
+bool ExtractGroupInstallTools(const std::string& target, const std::string& volume) {
+  vemo::Log(LOG_ERR, "%s:%d Get tools for group install", kSource, __LINE__);
+  const std::string archive = "-xf " + ShellQuote(target) + " -C " + ShellQuote(volume) + " ";
+  if (!Run(Command("/bin/tar", archive + "sbin/lvm usr/vemo/bin/spacetool"))) {
+    return false;
+  }
+  Run(Command("/bin/tar", archive + "lib/modules/dm-mod.ko"));
+  return true;
+}
+
+// Places the system archive on the volume; false on failure.
+bool StageSystemArchive(const std::string& patchDir, const char* szVolume,
+                        const PatchVersion& patch, int fDecompress) {
+  const std::string source = patchDir + "/hda1.tgz";
+  const std::string volume = Env::Current()->Resolve(szVolume);
+  if (!ShouldUnpack(szVolume, patch, fDecompress)) {
+    vemo::Log(LOG_ERR, "%s:%d Move hda1.tgz to VemoUpgrade.tar.gz", kSource, __LINE__);
+    return Run(MoveCommand(source, volume + "/VemoUpgrade.tar.gz"));
+  }
+  const std::string target = volume + "/VemoUpgrade.tar";
+  if (!Unpack(source, target, patch.extractsize)) {
+    return false;
+  }
+  return !VLIBCFileExist("/tmp/lock.grinst") || ExtractGroupInstallTools(target, volume);
+}
+
+// Removes what a failed staging may have left on the volume.
+void CleanUp(const char* szVolume) {
+  const std::string volume = szVolume != nullptr ? Env::Current()->Resolve(szVolume) : "";
+  if (volume.empty()) {
+    return;
+  }
+  for (const char* name : {"/VemoUpgrade.tar", "/VemoUpgrade.tar.gz"}) {
+    const std::string path = volume + name;
+    if (Exists(path) && unlink(path.c_str()) != 0) {
+      vemo::Log(LOG_ERR, "%s:%d unlink %s fail [%m]", kSource, __LINE__, path.c_str());
+    }
+  }
+  const std::string packages = volume + "/VemoUpgradePackages";
+  if (Exists(packages) && VLIBCExec("/bin/rm", "-rf", packages.c_str(), nullptr, nullptr) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d remove %s fail [%m]", kSource, __LINE__, packages.c_str());
+  }
+}
+}  // namespace
+
+int UPDTStagePatch(const char* szPatchDir, const char* szVolume, const PatchVersion* pPatch,
+                   int fDecompress) {
+  if (szPatchDir == nullptr || szVolume == nullptr || pPatch == nullptr) {
+    CleanUp(szVolume);
+    return -1;
+  }
+  const std::string volume = Env::Current()->Resolve(szVolume);
+  if (volume.empty()) {
+    return -1;  // a path that climbs out of the root names nothing to stage on or clean
+  }
+  const std::string patch_dir = szPatchDir;
+  if (Exists(patch_dir + "/hda1.tgz") &&
+      !StageSystemArchive(patch_dir, szVolume, *pPatch, fDecompress)) {
+    CleanUp(szVolume);
+    return -1;
+  }
+  UPDTSetProgress('C', 70);
+  if (Exists(patch_dir + "/packages") &&
+      UPDTExecute(MoveCommand(patch_dir + "/packages", volume + "/VemoUpgradePackages").c_str()) !=
+          0) {
+    vemo::Log(LOG_ERR, "%s:%d mv packages to %s/VemoUpgradePackages fail.", kSource, __LINE__,
+              volume.c_str());
+  }
+  if (Exists(patch_dir + "/indexdb.tgz") &&
+      UPDTExecute(
+          MoveCommand(patch_dir + "/indexdb.tgz", volume + "/VemoUpgradeIndexdb.tgz").c_str()) !=
+          0) {
+    vemo::Log(LOG_ERR, "%s:%d mv indexdb.tgz to %s/VemoUpgradeIndexdb.tgz fail.", kSource, __LINE__,
+              volume.c_str());
+  }
+  return 0;
+}

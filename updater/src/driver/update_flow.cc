@@ -1,0 +1,258 @@
+// The update flow: pre-check, flash backup, write and verify, staging of the patch
+// archives, rollback on failure, clean-up and the final report.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/file_status.h"
+#include "core/log.h"
+#include "core/proc.h"
+#include "driver/flash_driver_buffer.h"
+#include "driver/run_settings.h"
+#include "flash/backup_directory.h"
+#include "platform/env.h"
+#include "platform/handles.h"
+#include "updater/flash_write.h"
+#include "updater/migration.h"
+#include "updater/mtd.h"
+#include "updater/patch_info.h"
+#include "updater/precheck.h"
+#include "updater/staging.h"
+#include "updater/status_files.h"
+#include "updater/updater.h"
+#include "updater/version.h"
+
+namespace {
+
+constexpr char kSource[] = "updater";
+constexpr char kBootLoaderScript[] = "uboot_do_upd.sh";
+
+// What one update run carries from step to step.
+struct UpdateRun {
+  explicit UpdateRun(const RunSettings& run_settings) : settings(run_settings) {}
+
+  const RunSettings& settings;
+  char phase = 'A';
+  PatchVersion patch = {};
+  std::unique_ptr<FisEntry[]> records;
+  int count = 0;
+
+  void Progress(char letter, int value) {
+    phase = letter;
+    UPDTSetProgress(letter, value);
+  }
+};
+
+// Chooses the flash layout of the model.
+void ProbeModel() {
+  const bool junior = VEMOIsJuniorModel() == 1;
+  UPDTInstallFlashLayout(junior);
+  vemo::Log(LOG_ERR, "%s:%d This is %sjunior, gszDevMtdPartition=[%s]", kSource, __LINE__,
+            junior ? "" : "not ", gszDevMtdPartition);
+}
+
+// Enters the patch directory: the program's own directory, or "<volume>/upd@te" for a
+// program started by bare name. Sets the patch directory to the absolute current
+// directory. 0 or 3.
+int EnterPatchDirectory(const RunSettings& settings, const char* szProgram) {
+  std::string directory;
+  if (const char* slash = std::strrchr(szProgram, '/'); slash == nullptr) {
+    directory = vemo::platform::Env::Current()->Resolve(std::string(settings.szVolume) + "/upd@te");
+  } else if (slash == szProgram) {
+    directory = "/";
+  } else {
+    directory.assign(szProgram, slash);
+  }
+  // A directory that does not fit the patch directory is not entered (a cut path would
+  // name another directory).
+  if (directory.size() >= sizeof gszPatchDirectory) {
+    errno = ENAMETOOLONG;
+  } else if (chdir(directory.c_str()) == 0) {
+    if (getcwd(gszPatchDirectory, sizeof gszPatchDirectory) != nullptr) {
+      return 0;
+    }
+  }
+  const int error = errno;
+  vemo::Log(LOG_ERR, "%s:%d fail to chdir, errno = %d, %s", kSource, __LINE__, error,
+            std::strerror(error));
+  return 3;
+}
+
+// Runs the patch's boot loader script when it has one; only a script that cannot be
+// started fails. 0 or 19.
+int RunBootLoaderScript() {
+  if (!VLIBCFileExist(kBootLoaderScript)) {
+    vemo::Log(LOG_ERR, "%s:%d %s(%d):No %s, skip bootloader update", kSource, __LINE__,
+              "VEMORedBootUpdCheckAndApply", __LINE__, kBootLoaderScript);
+    return 0;
+  }
+  vemo::platform::Env* env = vemo::platform::Env::Current();
+  const std::string command = vemo::platform::ShellQuote(env->Program("/bin/sh")) + " " +
+                              vemo::platform::ShellQuote(kBootLoaderScript);
+  if (env->System(command) == -1) {
+    vemo::Log(LOG_ERR, "%s:%d %s(%d):Execute %s Error", kSource, __LINE__,
+              "VEMORedBootUpdCheckAndApply", __LINE__, command.c_str());
+    vemo::Log(LOG_ERR, "%s:%d fail to check if the uboot update is needed", kSource, __LINE__);
+    return 19;
+  }
+  return 0;
+}
+
+// Reads the flash directory into the run. 0, 16 or 18.
+int ReadFlashDirectory(UpdateRun& run) {
+  int bytes = 0;
+  if (VEMOMTDGetPartitionInfo(gszDevMtdPartition, nullptr, 0, &bytes) < 0) {
+    vemo::Log(LOG_ERR, "%s:%d fail to get partition info", kSource, __LINE__);
+    return 18;
+  }
+  const size_t slots = static_cast<size_t>(bytes) / sizeof(FisEntry);
+  run.records.reset(new (std::nothrow) FisEntry[slots > 0 ? slots : 1]);
+  if (!run.records) {
+    vemo::Log(LOG_ERR, "%s:%d malloc fail, errno = %d, %s", kSource, __LINE__, ENOMEM,
+              std::strerror(ENOMEM));
+    return 16;
+  }
+  run.count = VEMOMTDGetPartitionInfo(gszDevMtdPartition, run.records.get(), bytes, &bytes);
+  if (run.count < 0) {
+    vemo::Log(LOG_ERR, "%s:%d fail to get partition info", kSource, __LINE__);
+    return 18;
+  }
+  vemo::Log(LOG_ERR, "%s:%d number of partitions = [%d]", kSource, __LINE__, run.count);
+  for (int i = 0; i < run.count; ++i) {
+    const FisEntry& record = run.records[i];
+    vemo::Log(LOG_ERR, "%s:%d [%.16s]  0x%08lX  0x%08lX  0x%08lX\n", kSource, __LINE__, record.name,
+              static_cast<unsigned long>(FisFlashBase(record)),
+              static_cast<unsigned long>(FisSize(record)),
+              static_cast<unsigned long>(FisDataLength(record)));
+  }
+  return 0;
+}
+
+// From entering the patch directory to the backup of the flash: nothing on the flash
+// changes here. 0 or the error code.
+int Prepare(UpdateRun& run, const char* szProgram) {
+  const RunSettings& settings = run.settings;
+  if (const int code = EnterPatchDirectory(settings, szProgram); code != 0) {
+    return code;
+  }
+  run.Progress('A', 10);
+  if (!settings.fGroupUpdate && !settings.fFlashOnly) {
+    if (const int code = CheckPackageSize(settings.fNetworkInstall, &run.patch); code != 0) {
+      vemo::Log(LOG_ERR, "%s:%d fail to analyze, error = %d, %s", kSource, __LINE__, code,
+                std::strerror(errno));
+      return code;
+    }
+    run.Progress('A', 100);
+  }
+  if (const int code = vemo::updater::FlashDriverBuffer(true); code != 0) {
+    return code;
+  }
+  run.Progress('P', 0);
+  if (const int code = RunBootLoaderScript(); code != 0) {
+    return code;
+  }
+  if (const int code = ReadFlashDirectory(run); code != 0) {
+    return code;
+  }
+  run.Progress('P', 10);
+  if (UPDTInitPatchInfo(run.records.get(), run.count) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d fail to initialize patch info ", kSource, __LINE__);
+    return 19;
+  }
+  run.Progress('P', 20);
+  if (!settings.fGroupUpdate && UPDTBackupOldPartition(run.records.get(), run.count) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d fail to backup old patch info ", kSource, __LINE__);
+    return 15;
+  }
+  return 0;
+}
+
+// Writes the flash, stages the archives and migrates the configuration. 0, 20 or 26.
+int PatchAndStage(UpdateRun& run) {
+  const RunSettings& settings = run.settings;
+  run.Progress('P', 60);
+  if (UPDTDoPatch(run.records.get(), run.count) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d fail to patch new binaries!!", kSource, __LINE__);
+    return 20;
+  }
+  run.Progress('P', 100);
+  run.Progress('C', 0);
+  if (!settings.fGroupUpdate && !settings.fFlashOnly) {
+    if (UPDTStagePatch(gszPatchDirectory, settings.szVolume, &run.patch,
+                       settings.fDecompress ? 1 : 0) != 0) {
+      vemo::Log(LOG_ERR, "%s:%d Fail to move/extract hda1 and packages!!", kSource, __LINE__);
+      return 26;
+    }
+    UPDTBackupSystemImage();
+  }
+  if (!settings.fNetworkInstall) {
+    UPDTUpdateConfig("/etc.defaults/VERSION", "all", 0);
+  }
+  run.Progress('C', 100);
+  run.Progress('R', 0);
+  vemo::Log(LOG_ERR, "%s:%d Congratulation!! The update has been completed!!", kSource, __LINE__);
+  UPDTWriteLog("Congratulation!! The update has been completed!!");
+  return 0;
+}
+
+// Removes the backup of the flash from the patch directory.
+void RemoveBackup() {
+  const std::string directory = BackupDirectory();
+  if (const int result = VLIBCExec("/bin/rm", "-rf", directory.c_str(), nullptr, nullptr);
+      result != 0) {
+    vemo::Log(LOG_ERR, "%s:%d fail to remove %s [%d]", kSource, __LINE__, directory.c_str(),
+              result);
+  }
+}
+
+// Runs the flow from the patch directory on; the run's error code.
+int Update(UpdateRun& run, const char* szProgram) {
+  if (const int code = Prepare(run, szProgram); code != 0) {
+    return code;
+  }
+  const int code = PatchAndStage(run);
+  if (code != 0 && !run.settings.fGroupUpdate && UPDTRollBack(run.records.get(), run.count) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d UPDTRollBack() fail", kSource, __LINE__);
+  }
+  RemoveBackup();
+  return code;
+}
+
+}  // namespace
+
+int UPDTUpdateFlow(const RunSettings& settings, const char* szProgram) {
+  ProbeModel();
+  UpdateRun run(settings);
+  int code = 0;
+  vemo::platform::UniqueFd saved(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (saved.get() < 0) {
+    const int error = errno;
+    vemo::Log(LOG_ERR, "%s:%d fail to open current directory. errno=%d, %s", kSource, __LINE__,
+              error, std::strerror(error));
+    code = 1;
+  } else {
+    code = Update(run, szProgram);
+    if (const int released = vemo::updater::FlashDriverBuffer(false); released != 0) {
+      code = released;
+    }
+    run.records.reset();
+    if (fchdir(saved.get()) != 0) {
+      code = 2;
+    }
+  }
+  if (code != 0) {
+    char szMessage[64];
+    std::snprintf(szMessage, sizeof szMessage, "Failed to accomplish the update! (errno = %d)",
+                  code);
+    vemo::Log(LOG_ERR, "%s:%d %s", kSource, __LINE__, szMessage);
+    UPDTWriteLog(szMessage);
+  }
+  UPDTSetProgress(run.phase, -code);
+  return code;
+}

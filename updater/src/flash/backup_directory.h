@@ -1,0 +1,15 @@
+// Where the backup of the flash partitions lives: the directory "b@ckup" of the patch
+// directory (a host path), one file "mtd_<partition name>" per partition.
+#ifndef VEMO_UPDATER_BACKUP_DIRECTORY_H_
+#define VEMO_UPDATER_BACKUP_DIRECTORY_H_
+
+#include <string>
+#include <string_view>
+
+// The backup directory of the patch directory gszPatchDirectory.
+std::string BackupDirectory();
+
+// The backup file of the partition named `partition`.
+std::string BackupFile(std::string_view partition);
+
+#endif  // VEMO_UPDATER_BACKUP_DIRECTORY_H_

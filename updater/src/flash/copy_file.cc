@@ -1,0 +1,39 @@
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "core/log.h"
+#include "flash/flash_transfer.h"
+#include "updater/flash_write.h"
+
+namespace {
+constexpr char kSource[] = "updater";
+}  // namespace
+
+int UPDTCopyFile(const char* szSource, const char* szDevice, long long length, size_t blockSize) {
+  if (szSource == nullptr || szDevice == nullptr || length == 0 || blockSize == 0) {
+    return -1;
+  }
+  std::optional<FlashTransfer> transfer = OpenFlashTransfer(__func__, szSource, szDevice, O_WRONLY);
+  if (!transfer) {
+    return -1;
+  }
+  std::unique_ptr<char[]> block = AllocateFlashBlock(__func__, blockSize);
+  if (!block) {
+    return -1;
+  }
+  auto write_block = [&](size_t count, long long /*offset*/) {
+    errno = 0;
+    if (transfer->device.Write(block.get(), count) != static_cast<ssize_t>(count)) {
+      vemo::Log(LOG_ERR, "%s:%d(%s) write file [%s] error: (%d) %s.", kSource, __LINE__,
+                "UPDTCopyFile", transfer->device_path.c_str(), errno, std::strerror(errno));
+      return false;
+    }
+    return true;
+  };
+  return StreamImage(__func__, szSource, length, *transfer, block.get(), blockSize, write_block)
+             ? 0
+             : -1;
+}

@@ -1,0 +1,71 @@
+#include "flash/flash_transfer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "core/log.h"
+#include "flash/flash_progress.h"
+
+namespace {
+constexpr char kSource[] = "updater";
+}  // namespace
+
+std::optional<FlashTransfer> OpenFlashTransfer(const char* operation, const char* source,
+                                               const char* device, int device_flags) {
+  FlashTransfer transfer{vemo::platform::UniqueFd(open(source, O_RDONLY | O_CLOEXEC)),
+                         vemo::platform::UniqueDevice(),
+                         vemo::platform::Env::Current()->Resolve(device)};
+  if (transfer.source.get() < 0) {
+    vemo::Log(LOG_ERR, "%s:%d(%s) open [%s] error: (%d) %s.", kSource, __LINE__, operation, source,
+              errno, std::strerror(errno));
+    return std::nullopt;
+  }
+  transfer.device = vemo::platform::UniqueDevice(transfer.device_path, device_flags);
+  if (!transfer.device.ok()) {
+    vemo::Log(LOG_ERR, "%s:%d(%s) open [%s] error: (%d) %s.", kSource, __LINE__, operation,
+              transfer.device_path.c_str(), errno, std::strerror(errno));
+    return std::nullopt;
+  }
+  return transfer;
+}
+
+std::unique_ptr<char[]> AllocateFlashBlock(const char* operation, size_t size) {
+  std::unique_ptr<char[]> block(new (std::nothrow) char[size]);
+  if (!block) {
+    vemo::Log(LOG_ERR, "%s:%d(%s) malloc [%zd] fail: (%d) %s.", kSource, __LINE__, operation,
+              static_cast<ssize_t>(size), ENOMEM, std::strerror(ENOMEM));
+  }
+  return block;
+}
+
+bool StreamImage(const char* operation, const char* source, long long length,
+                 FlashTransfer& transfer, char* block, size_t size,
+                 const std::function<bool(size_t count, long long offset)>& use) {
+  long long done = 0;
+  for (;;) {
+    errno = 0;
+    const ssize_t count = read(transfer.source.get(), block, size);
+    if (count == 0) {
+      break;
+    }
+    if (count < 0) {
+      vemo::Log(LOG_ERR, "%s:%d(%s) read file [%s] error: (%d) %s.", kSource, __LINE__, operation,
+                source, errno, std::strerror(errno));
+      return false;
+    }
+    if (!use(static_cast<size_t>(count), done)) {
+      return false;
+    }
+    done += count;
+    AdvanceFlashProgress(static_cast<uint64_t>(count));
+  }
+  if (done != length) {
+    vemo::Log(LOG_ERR, "%s:%d(%s) read file [%s] only %lld bytes, %lld bytes needed: (%d) %s.",
+              kSource, __LINE__, operation, source, done, length, errno, std::strerror(errno));
+  }
+  return true;
+}

@@ -1,0 +1,60 @@
+#include <cstring>
+
+#include "core/key_value.h"
+#include "core/log.h"
+#include "driver/version_keys.h"
+#include "platform/env.h"
+#include "updater/migration.h"
+
+namespace {
+
+constexpr char kSource[] = "updater";
+
+// The BootEvent of a name, compared exactly (case matters); 0 for any other name.
+int BootEventFromName(const char* szName) {
+  static constexpr struct {
+    const char* name;
+    BootEvent event;
+  } kNames[] = {
+      {"before_service_start", BOOT_EVENT_BEFORE_SERVICE_START},
+      {"before_network_start", BOOT_EVENT_BEFORE_NETWORK_START},
+      {"before_space_assemble", BOOT_EVENT_BEFORE_SPACE_ASSEMBLE},
+      {"before_scemd_start", BOOT_EVENT_BEFORE_SCEMD_START},
+      {"all", BOOT_EVENT_ALL},
+  };
+  for (const auto& entry : kNames) {
+    if (std::strcmp(szName, entry.name) == 0) {
+      return entry.event;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int UPDTUpdateConfig(const char* szVersionFile, const char* szEvent, int fFlagged) {
+  if (szVersionFile == nullptr || szVersionFile[0] == '\0' || szEvent == nullptr) {
+    vemo::Log(LOG_ERR, "%s:%d bad parameters", kSource, __LINE__);
+    return -1;
+  }
+  const int event = BootEventFromName(szEvent);
+  if (event == 0) {
+    vemo::Log(LOG_ERR, "%s:%d bad parameters: %s", kSource, __LINE__, szEvent);
+    return -1;
+  }
+  char szBuild[64] = {};
+  if (VLIBCFileGetKeyValue(szVersionFile, "buildnumber", szBuild, sizeof szBuild, 0) < 1) {
+    vemo::Log(LOG_ERR, "%s:%d failed to get buildnumber from %s", kSource, __LINE__,
+              vemo::platform::Env::Current()->Resolve(szVersionFile).c_str());
+    return -1;
+  }
+  const int build = vemo::updater::VersionNumber(szBuild);
+  if (build == 0) {
+    vemo::Log(LOG_ERR, "%s:%d bad original version number: %s, event: %s", kSource, __LINE__,
+              szBuild, szEvent);
+    return -1;
+  }
+  vemo::Log(LOG_ERR, "%s:%d Original version number before upgrade: %s, event: %s", kSource,
+            __LINE__, szBuild, szEvent);
+  return UPDTRunSteps(build, event, fFlagged) < 0 ? -1 : 0;
+}

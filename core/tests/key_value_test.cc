@@ -215,25 +215,41 @@ TEST_F(KeyValueTest, SetKeyValueErrorsLeaveTheFileAsItWas) {
 
 TEST_F(KeyValueTest, UnreadableFileIsNotOverwritten) {
   // Only a file that does not exist is created: one the caller may not read is left
-  // alone. Run as an ordinary user, since root reads anything.
-  Write("secret=1\n", 0200);
+  // alone by every writer. Run as an ordinary user, since root reads anything.
+  struct Case {
+    const char* name;
+    std::function<int()> call;
+  } cases[] = {
+      {"set", [] { return VLIBCFileSetKeyValue(kFile, "k", "v", nullptr); }},
+      {"set keys",
+       [] {
+         vemo::core::SzHash set(VLIBCSzHashAlloc(0));
+         VLIBCSzHashSetValue(set.ref(), "k", "v");
+         return VLIBCFileSetKeys(kFile, set.get(), nullptr, nullptr);
+       }},
+  };
   chmod(root_.Host("/etc").c_str(), 0777);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) {
-      _exit(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("secret=1\n", 0200);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) {
+        _exit(2);
+      }
+      int result = c.call();
+      _exit(result == -1 && VLIBCErrorCode() == 0x0900 ? 0 : 1);
     }
-    int result = VLIBCFileSetKeyValue(kFile, "k", "v", nullptr);
-    _exit(result == -1 && VLIBCErrorCode() == 0x0900 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WEXITSTATUS(status) == 2) {
+      GTEST_SKIP() << "cannot change to an ordinary user";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read(), "secret=1\n");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"test.conf"});
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  if (WEXITSTATUS(status) == 2) {
-    GTEST_SKIP() << "cannot change to an ordinary user";
-  }
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Read(), "secret=1\n");
 }
 
 TEST_F(KeyValueTest, RewriteKeepsOwnerGroupAndMode) {
@@ -298,7 +314,7 @@ TEST_F(KeyValueTest, CheckKeyValue) {
             "debug\tfile_check_key_value:N VLIBCFileGetKeyValue(long) failed "
             "[0x0100 file_get_key_value:N]\n"
             "debug\tfile_check_key_value:N VLIBCFileGetKeyValue(on) failed "
-            "[0x0900 line_reader:N]\n");
+            "[0x0900 appliance_file:N]\n");
   EXPECT_EQ(VLIBCFileCheckKeyValue(kFile, "on", nullptr, 1), 0);
   EXPECT_EQ(VLIBCErrorCode(), 0x0D00);
 }

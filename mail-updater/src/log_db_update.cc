@@ -6,7 +6,7 @@
 
 #include "core/file_status.h"
 #include "core/log.h"
-#include "mail_updater.h"
+#include "mail_updater/mail_updater.h"
 #include "platform/env.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/log.h"
-#include "mail_updater.h"
+#include "mail_updater/mail_updater.h"
 
 namespace {
 

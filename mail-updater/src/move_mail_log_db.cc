@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/file_status.h"
-#include "mail_updater.h"
+#include "mail_updater/mail_updater.h"
 #include "platform/env.h"
 
 int MoveMailLogDB(void) {

@@ -11,18 +11,6 @@ namespace {
 constexpr char kSource[] = "file_rewrite";
 }  // namespace
 
-bool StatRewrittenFile(std::FILE* in, struct stat* st) {
-  if (fstat(fileno(in), st) != 0) {
-    VLIBCErrorSet(VLIBC_ERR_STAT, kSource, __LINE__);
-    return false;
-  }
-  if (S_ISDIR(st->st_mode)) {
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return false;
-  }
-  return true;
-}
-
 FileRewrite::~FileRewrite() {
   if (remove_temp_) {
     out_.reset();

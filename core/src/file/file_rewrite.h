@@ -14,10 +14,6 @@
 
 namespace vemo::core {
 
-// The status of a file opened for a rewrite into `st`; false after recording 0x2700
-// when it cannot be examined or 0x0900 when it is a directory.
-bool StatRewrittenFile(std::FILE* in, struct stat* st);
-
 class FileRewrite {
  public:
   FileRewrite() = default;

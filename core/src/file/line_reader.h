@@ -6,13 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/handles.h"
-
 namespace vemo::core {
-
-// Opens the appliance file `appliance_path` for reading; null after recording 0x0900
-// when it cannot be opened or is a directory.
-platform::UniqueFile OpenForReading(const char* appliance_path);
 
 class LineReader {
  public:

@@ -44,8 +44,4 @@ int StorePair(std::string_view line, VEMO_SZ_LIST** ppPair, VEMO_SZ_HASH** ppHas
   return stored < 0 ? -1 : 1;
 }
 
-bool BeginRewrite(std::FILE* in, const std::string& path, struct stat* st, FileRewrite* rewrite) {
-  return StatRewrittenFile(in, st) && rewrite->Begin(path);
-}
-
 }  // namespace vemo::core

@@ -1,6 +1,5 @@
 // The pieces shared by the readers and writers of the configuration file formats
-// (key-value and sectioned files): the parts of a definition line, opening a file for
-// reading, and starting the rewrite of an existing file.
+// (key-value and sectioned files): the parts of a definition line and storing a pair.
 #ifndef VEMO_CORE_CONFIG_FILE_H_
 #define VEMO_CORE_CONFIG_FILE_H_
 
@@ -39,11 +38,6 @@ bool WriteDefinition(std::FILE* out, const char* format, const char* key, const 
 // VLIBCStrSepPair, through the empty working list *ppPair, and stores them in *ppHash.
 // 1 when stored, 0 when the line holds no pair, -1 when storing failed.
 int StorePair(std::string_view line, VEMO_SZ_LIST** ppPair, VEMO_SZ_HASH** ppHash);
-
-// Opens the resolved `path` for a rewrite: `in` for reading (the caller opened it),
-// its status into `st` (0x2700), a directory refused (0x0900), and the temporary file
-// beside it (0x0900). Returns false with the error state set.
-bool BeginRewrite(std::FILE* in, const std::string& path, struct stat* st, FileRewrite* rewrite);
 
 }  // namespace vemo::core
 

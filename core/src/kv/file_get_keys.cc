@@ -6,6 +6,7 @@
 #include "core/key_value.h"
 #include "core/log.h"
 #include "core/str.h"
+#include "file/appliance_file.h"
 #include "file/line_reader.h"
 #include "kv/config_file.h"
 #include "platform/handles.h"

@@ -2,10 +2,10 @@
 
 #include "core/error.h"
 #include "core/key_value.h"
+#include "file/appliance_file.h"
+#include "file/file_rewrite.h"
 #include "file/line_reader.h"
 #include "kv/config_file.h"
-#include "platform/env.h"
-#include "platform/handles.h"
 
 namespace {
 constexpr char kSource[] = "file_remove_key";
@@ -16,17 +16,14 @@ int VLIBCFileRemoveKey(const char* szPath, const char* szKey) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  const std::string path = vemo::platform::Env::Current()->Resolve(szPath);
-  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
-  if (!in) {
-    return -1;
-  }
-  struct stat st;
+  vemo::core::RewrittenFile file;
   vemo::core::FileRewrite rewrite;
-  if (!vemo::core::BeginRewrite(in.get(), path, &st, &rewrite)) {
+  // A missing file fails without a code of its own.
+  if (vemo::core::BeginRewrite(szPath, vemo::core::IfMissing::kReport, &file, &rewrite) !=
+      vemo::core::OpenResult::kOpened) {
     return -1;
   }
-  vemo::core::LineReader lines(in.get());
+  vemo::core::LineReader lines(file.in.get());
   std::string_view line;
   int removed = 0;
   bool written = true;
@@ -46,5 +43,5 @@ int VLIBCFileRemoveKey(const char* szPath, const char* szKey) {
     VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
     return 0;  // the temporary file goes with the rewrite; the file stays untouched
   }
-  return rewrite.Commit(st) ? removed : -1;
+  return rewrite.Commit(file.st) ? removed : -1;
 }

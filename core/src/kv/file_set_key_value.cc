@@ -1,35 +1,15 @@
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "core/error.h"
 #include "core/key_value.h"
+#include "file/appliance_file.h"
+#include "file/file_rewrite.h"
 #include "file/line_reader.h"
 #include "kv/config_file.h"
-#include "platform/env.h"
-#include "platform/handles.h"
 
 namespace {
-
 constexpr char kSource[] = "file_set_key_value";
-
-// Writes a file that does not exist yet directly, with its one definition.
-int CreateWithDefinition(const std::string& path, const char* key, const char* value,
-                         const char* format) {
-  vemo::platform::UniqueFile out(std::fopen(path.c_str(), "w"));
-  if (!out) {
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return -1;
-  }
-  if (!vemo::core::WriteDefinition(out.get(), format, key, value) || std::fflush(out.get()) != 0 ||
-      fsync(fileno(out.get())) != 0 || std::fclose(out.release()) != 0) {
-    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
-    return -1;
-  }
-  return 1;
-}
-
 }  // namespace
 
 int VLIBCFileSetKeyValue(const char* szPath, const char* szKey, const char* szValue,
@@ -38,23 +18,19 @@ int VLIBCFileSetKeyValue(const char* szPath, const char* szKey, const char* szVa
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  const std::string path = vemo::platform::Env::Current()->Resolve(szPath);
-  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
-  if (!in) {
-    // Only a file that does not exist is created: one that cannot be read is not
-    // overwritten.
-    if (errno != ENOENT) {
-      VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-      return -1;
-    }
-    return CreateWithDefinition(path, szKey, szValue, szFormat);
-  }
-  struct stat st;
+  vemo::core::RewrittenFile file;
   vemo::core::FileRewrite rewrite;
-  if (!vemo::core::BeginRewrite(in.get(), path, &st, &rewrite)) {
-    return -1;
+  switch (vemo::core::BeginRewrite(szPath, vemo::core::IfMissing::kReport, &file, &rewrite)) {
+    case vemo::core::OpenResult::kOpened:
+      break;
+    case vemo::core::OpenResult::kMissing:
+      return vemo::core::CreateWithContent(file.path, [&](std::FILE* out) {
+        return vemo::core::WriteDefinition(out, szFormat, szKey, szValue);
+      });
+    case vemo::core::OpenResult::kFailed:
+      return -1;
   }
-  vemo::core::LineReader lines(in.get());
+  vemo::core::LineReader lines(file.in.get());
   std::string_view line;
   bool replaced = false;
   bool ends_line = true;  // the file is empty or its last line has its newline
@@ -81,5 +57,5 @@ int VLIBCFileSetKeyValue(const char* szPath, const char* szKey, const char* szVa
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
-  return rewrite.Commit(st, vemo::core::FileRewrite::kRemoveTemp) ? 1 : -1;
+  return rewrite.Commit(file.st, vemo::core::FileRewrite::kRemoveTemp) ? 1 : -1;
 }

@@ -1,16 +1,14 @@
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "core/container_handle.h"
 #include "core/error.h"
 #include "core/key_value.h"
 #include "core/log.h"
+#include "file/appliance_file.h"
+#include "file/file_rewrite.h"
 #include "file/line_reader.h"
 #include "kv/config_file.h"
-#include "platform/env.h"
-#include "platform/handles.h"
 
 namespace {
 constexpr char kSource[] = "file_set_keys";
@@ -22,27 +20,17 @@ int VLIBCFileSetKeys(const char* szPath, VEMO_SZ_HASH* pSet, VEMO_SZ_HASH* pRemo
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  const std::string path = vemo::platform::Env::Current()->Resolve(szPath);
-  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
-  struct stat st = {};
+  vemo::core::RewrittenFile file;
   vemo::core::FileRewrite rewrite;
-  if (in) {
-    if (!vemo::core::BeginRewrite(in.get(), path, &st, &rewrite)) {
-      return -1;
-    }
-  } else {
-    // A new file: mode 0644, owned by the caller's real user and group.
-    st.st_mode = 0644;
-    st.st_uid = getuid();
-    st.st_gid = getgid();
-    if (!rewrite.Begin(path)) {
-      return -1;
-    }
+  const vemo::core::OpenResult opened =
+      vemo::core::BeginRewrite(szPath, vemo::core::IfMissing::kReport, &file, &rewrite);
+  if (opened == vemo::core::OpenResult::kFailed) {
+    return -1;
   }
   int changes = 0;
   bool ends_line = true;  // what was written so far is empty or ends with a newline
-  if (in) {
-    vemo::core::LineReader lines(in.get());
+  if (opened == vemo::core::OpenResult::kOpened) {
+    vemo::core::LineReader lines(file.in.get());
     std::string_view line;
     while (lines.Next(&line)) {
       std::string text(line.substr(0, line.find('\0')));
@@ -73,19 +61,26 @@ int VLIBCFileSetKeys(const char* szPath, VEMO_SZ_HASH* pSet, VEMO_SZ_HASH* pRemo
     vemo::Log(LOG_ERR, "%s:%d VLIBCSzHashEnumKey() failed!", kSource, __LINE__);
     return -1;
   }
-  // A last line without its newline is ended first, so that it keeps its value.
-  if (keys.get()->nItem > 0 && !ends_line && std::fputc('\n', rewrite.out()) == EOF) {
+  const auto append = [&](std::FILE* out) {
+    // A last line without its newline is ended first, so that it keeps its value.
+    if (keys.get()->nItem > 0 && !ends_line && std::fputc('\n', out) == EOF) {
+      return false;
+    }
+    for (int i = 0; i < keys.get()->nItem; ++i) {
+      const char* key = VLIBCSzListGet(keys.get(), i);
+      if (!vemo::core::WriteDefinition(out, szFormat, key, VLIBCSzHashGetValue(pSet, key))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  changes += keys.get()->nItem;
+  if (opened == vemo::core::OpenResult::kMissing) {
+    return vemo::core::CreateWithContent(file.path, append) < 0 ? -1 : changes;
+  }
+  if (!append(rewrite.out())) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
-  for (int i = 0; i < keys.get()->nItem; ++i) {
-    const char* key = VLIBCSzListGet(keys.get(), i);
-    if (!vemo::core::WriteDefinition(rewrite.out(), szFormat, key,
-                                     VLIBCSzHashGetValue(pSet, key))) {
-      VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
-      return -1;
-    }
-    ++changes;
-  }
-  return rewrite.Commit(st) ? changes : -1;
+  return rewrite.Commit(file.st) ? changes : -1;
 }

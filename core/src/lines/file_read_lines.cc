@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/file_lines.h"
+#include "file/appliance_file.h"
 #include "file/line_reader.h"
 
 namespace {

@@ -11,7 +11,7 @@ int VLIBCFileSetLine(const char* szPath, const char* szPattern, const char* szTe
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::core::EditedFile file;
+  vemo::core::RewrittenFile file;
   int result = 0;
   if (!vemo::core::OpenEditedFile(szPath, "r", szText, &file, &result)) {
     return result;

@@ -1,15 +1,11 @@
 #include "lines/line_edit.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <string_view>
 
 #include "core/error.h"
 #include "core/file_lines.h"
 #include "file/file_rewrite.h"
 #include "file/line_reader.h"
-#include "platform/env.h"
 
 namespace vemo::core {
 namespace {
@@ -20,45 +16,23 @@ bool Put(std::FILE* out, std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }
 
-// Creates the file `path` (a host path) holding `text` and a newline (nothing when
-// `text` is NULL). Returns 1, or -1 after recording 0x0900 or 0x0B00.
-int CreateWithLine(const std::string& path, const char* text) {
-  platform::UniqueFile out(std::fopen(path.c_str(), "w"));
-  if (!out) {
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return -1;
-  }
-  if ((text != nullptr && (!Put(out.get(), text) || !Put(out.get(), "\n"))) ||
-      std::fflush(out.get()) != 0 || fsync(fileno(out.get())) != 0 ||
-      std::fclose(out.release()) != 0) {
-    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
-    return -1;
-  }
-  return 1;
-}
-
 }  // namespace
 
 bool OpenEditedFile(const char* appliance_path, const char* mode, const char* text,
-                    EditedFile* file, int* result) {
-  file->path = platform::Env::Current()->Resolve(appliance_path);
-  file->in.reset(std::fopen(file->path.c_str(), mode));
-  if (!file->in) {
-    // Only a missing file is created: an existing one that cannot be opened (a
-    // directory, a file without read permission) must not be replaced.
-    if (errno == ENOENT) {
-      *result = CreateWithLine(file->path, text);
-    } else {
-      VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-      *result = -1;
-    }
-    return false;
+                    RewrittenFile* file, int* result) {
+  switch (OpenForRewrite(appliance_path, mode, IfMissing::kReport, file)) {
+    case OpenResult::kOpened:
+      return true;
+    case OpenResult::kMissing:
+      *result = CreateWithContent(file->path, [text](std::FILE* out) {
+        return text == nullptr || (Put(out, text) && Put(out, "\n"));
+      });
+      return false;
+    case OpenResult::kFailed:
+      break;
   }
-  if (!StatRewrittenFile(file->in.get(), &file->st)) {
-    *result = -1;
-    return false;
-  }
-  return true;
+  *result = -1;
+  return false;
 }
 
 long FindMatchingLine(std::FILE* in, const char* pattern, int flags) {
@@ -85,7 +59,7 @@ long FindMatchingLine(std::FILE* in, const char* pattern, int flags) {
   return found;
 }
 
-int RewriteWithLineEdit(const EditedFile& file, const LineEdit& edit) {
+int RewriteWithLineEdit(const RewrittenFile& file, const LineEdit& edit) {
   std::FILE* in = file.in.get();
   if (std::fseek(in, 0, SEEK_SET) != 0) {
     VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);

@@ -4,28 +4,18 @@
 #ifndef VEMO_CORE_LINE_EDIT_H_
 #define VEMO_CORE_LINE_EDIT_H_
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <string>
 
-#include "platform/handles.h"
+#include "file/appliance_file.h"
 
 namespace vemo::core {
-
-// A file opened for a line edit: its host path, its stream and its status.
-struct EditedFile {
-  std::string path;
-  platform::UniqueFile in;
-  struct stat st = {};
-};
 
 // Opens the appliance file `appliance_path` with `mode` for a line edit. Returns true
 // with `file` filled in. Otherwise `*result` is the edit's result: 1 after creating the
 // missing file holding `text` and a newline (nothing for a NULL text), -1 after
 // recording 0x0900 (cannot open or create, or a directory), 0x2700 or 0x0B00.
 bool OpenEditedFile(const char* appliance_path, const char* mode, const char* text,
-                    EditedFile* file, int* result);
+                    RewrittenFile* file, int* result);
 
 // The number (from 1) of the first line of `in` that matches `pattern` under `flags`,
 // or with VLIBC_LINE_LAST the last. 0 after recording 0x2000 when none matches; -1
@@ -44,7 +34,7 @@ struct LineEdit {
 // Rewrites the opened file from its start with `edit` applied, through a temporary
 // file. Returns 1, or -1 after recording 0x0A00 (reading), 0x0B00 (writing), 0x0900 or
 // 0x2800 (the temporary file).
-int RewriteWithLineEdit(const EditedFile& file, const LineEdit& edit);
+int RewriteWithLineEdit(const RewrittenFile& file, const LineEdit& edit);
 
 }  // namespace vemo::core
 

@@ -4,9 +4,10 @@
 #include "core/error.h"
 #include "core/section.h"
 #include "core/str.h"
+#include "file/appliance_file.h"
 #include "file/line_reader.h"
-#include "kv/config_file.h"
 #include "platform/handles.h"
+#include "section/section_scan.h"
 
 namespace {
 constexpr char kSource[] = "file_enum_section";
@@ -24,10 +25,7 @@ int VLIBCFileEnumSection(const char* szFile, VEMO_SZ_LIST** ppList) {
   }
   vemo::core::LineReader lines(in.get());
   std::string_view line;
-  while (lines.Next(&line)) {
-    if (!VLIBCFileIsSectionLine(line.data(), static_cast<int>(line.size()))) {
-      continue;
-    }
+  while (vemo::core::NextHeaderLine(&lines, &line)) {
     if (line.size() >= kHeaderBuffer) {
       return -1;  // longer than a header can be
     }

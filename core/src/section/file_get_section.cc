@@ -4,9 +4,11 @@
 #include "core/error.h"
 #include "core/section.h"
 #include "core/str.h"
+#include "file/appliance_file.h"
 #include "file/line_reader.h"
 #include "kv/config_file.h"
 #include "platform/handles.h"
+#include "section/section_scan.h"
 
 namespace {
 constexpr char kSource[] = "file_get_section";
@@ -27,10 +29,8 @@ int VLIBCFileGetSection(const char* szFile, const char* szSection, VEMO_SZ_HASH*
   }
   vemo::core::LineReader lines(in.get());
   std::string_view line;
-  while (lines.Next(&line)) {
-    if (VLIBCFileMatchSection(line.data(), static_cast<int>(line.size()), szSection) == 1) {
-      break;
-    }
+  while (vemo::core::NextHeaderLine(&lines, &line) &&
+         VLIBCFileMatchSection(line.data(), static_cast<int>(line.size()), szSection) != 1) {
   }
   // Only the first section of that name is read, up to the next line starting with '['.
   while (lines.Next(&line) && line[0] != '[') {

@@ -2,11 +2,10 @@
 
 #include "core/error.h"
 #include "core/section.h"
+#include "file/appliance_file.h"
 #include "file/file_rewrite.h"
 #include "file/line_reader.h"
 #include "kv/config_file.h"
-#include "platform/env.h"
-#include "platform/handles.h"
 
 namespace {
 constexpr char kSource[] = "file_modify_section";
@@ -18,19 +17,14 @@ int VLIBCFileModifySection(const char* szFile, const char* szSection, const char
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  const std::string path = vemo::platform::Env::Current()->Resolve(szFile);
-  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
-  if (!in) {
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return -1;
-  }
-  struct stat st;
+  vemo::core::RewrittenFile file;
   vemo::core::FileRewrite rewrite;
-  if (!vemo::core::BeginRewrite(in.get(), path, &st, &rewrite)) {
+  if (vemo::core::BeginRewrite(szFile, vemo::core::IfMissing::kFail, &file, &rewrite) !=
+      vemo::core::OpenResult::kOpened) {
     return -1;
   }
   const bool replace = (flags & VLIBC_SECTION_REPLACE) != 0;
-  vemo::core::LineReader lines(in.get());
+  vemo::core::LineReader lines(file.in.get());
   std::string_view line;
   bool matched = false;
   bool inside = false;
@@ -58,7 +52,7 @@ int VLIBCFileModifySection(const char* szFile, const char* szSection, const char
     VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
     return -1;
   }
-  if (!rewrite.Commit(st)) {
+  if (!rewrite.Commit(file.st)) {
     return -1;
   }
   if (!matched) {

@@ -4,6 +4,10 @@
 #include "core/unicode.h"
 #include "unicode/unicode_locale.h"
 
+namespace vemo::core {
+UnicodeLocale unicode_locale;
+}  // namespace vemo::core
+
 namespace {
 constexpr char kSource[] = "unicode_get_locale";
 

@@ -1,4 +1,4 @@
-#include "mail_updater.h"
+#include "mail_updater/mail_updater.h"
 
 int main(int argc, char** argv) {
   return MailUpdaterMain(argc, argv);

@@ -1,7 +1,0 @@
-#include "error/error_state.h"
-
-namespace vemo::core {
-
-ErrorState error_state;
-
-}  // namespace vemo::core

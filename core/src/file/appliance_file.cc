@@ -1,0 +1,73 @@
+#include "file/appliance_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/error.h"
+#include "file/file_rewrite.h"
+#include "platform/env.h"
+
+namespace vemo::core {
+namespace {
+constexpr char kSource[] = "appliance_file";
+}  // namespace
+
+platform::UniqueFile OpenForReading(const char* appliance_path) {
+  std::string path = platform::Env::Current()->Resolve(appliance_path);
+  platform::UniqueFile in(std::fopen(path.c_str(), "r"));
+  struct stat st;
+  if (!in || fstat(fileno(in.get()), &st) != 0 || S_ISDIR(st.st_mode)) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return nullptr;
+  }
+  return in;
+}
+
+OpenResult OpenForRewrite(const char* appliance_path, const char* mode, IfMissing if_missing,
+                          RewrittenFile* file) {
+  file->path = platform::Env::Current()->Resolve(appliance_path);
+  file->in.reset(std::fopen(file->path.c_str(), mode));
+  if (!file->in) {
+    if (errno == ENOENT && !file->path.empty() && if_missing == IfMissing::kReport) {
+      return OpenResult::kMissing;
+    }
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return OpenResult::kFailed;
+  }
+  if (fstat(fileno(file->in.get()), &file->st) != 0) {
+    VLIBCErrorSet(VLIBC_ERR_STAT, kSource, __LINE__);
+    return OpenResult::kFailed;
+  }
+  if (S_ISDIR(file->st.st_mode)) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return OpenResult::kFailed;
+  }
+  return OpenResult::kOpened;
+}
+
+OpenResult BeginRewrite(const char* appliance_path, IfMissing if_missing, RewrittenFile* file,
+                        FileRewrite* rewrite) {
+  const OpenResult opened = OpenForRewrite(appliance_path, "r", if_missing, file);
+  if (opened == OpenResult::kOpened && !rewrite->Begin(file->path)) {
+    return OpenResult::kFailed;
+  }
+  return opened;
+}
+
+int CreateWithContent(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+  // "x": a file that appeared since it was found missing is not replaced.
+  platform::UniqueFile out(std::fopen(path.c_str(), "wx"));
+  if (!out) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return -1;
+  }
+  if (!write(out.get()) || std::fflush(out.get()) != 0 || fsync(fileno(out.get())) != 0 ||
+      std::fclose(out.release()) != 0) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+    return -1;
+  }
+  return 1;
+}
+
+}  // namespace vemo::core

@@ -1,0 +1,56 @@
+// Opening the appliance's text files: for reading, for a rewrite, and creating one that
+// does not exist yet. This is the one place that tells a missing file (which a writer
+// may create) from one that exists but cannot be opened (which must be left alone).
+#ifndef VEMO_CORE_APPLIANCE_FILE_H_
+#define VEMO_CORE_APPLIANCE_FILE_H_
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "platform/handles.h"
+
+namespace vemo::core {
+
+class FileRewrite;
+
+// Opens the appliance file `appliance_path` for reading; null after recording 0x0900
+// when it cannot be opened or is a directory.
+platform::UniqueFile OpenForReading(const char* appliance_path);
+
+// An existing file opened for a rewrite: its host path, its stream and its status.
+struct RewrittenFile {
+  std::string path;
+  platform::UniqueFile in;
+  struct stat st = {};
+};
+
+enum class OpenResult { kOpened, kMissing, kFailed };
+
+// What a missing file gives: kMissing for the caller to handle (to create it, say), or a
+// failure.
+enum class IfMissing { kReport, kFail };
+
+// Opens the appliance file `appliance_path` with `mode` ("r" or "r+") for a rewrite and
+// takes its status; file->path is set in every case. kMissing when no file of that name
+// exists (nothing recorded; with IfMissing::kFail it is kFailed after recording 0x0900),
+// kFailed after recording 0x0900 (it exists but cannot be opened, or is a directory) or
+// 0x2700 (it cannot be examined).
+OpenResult OpenForRewrite(const char* appliance_path, const char* mode, IfMissing if_missing,
+                          RewrittenFile* file);
+
+// OpenForRewrite with mode "r", then the start of the rewrite beside the file (kFailed
+// with 0x0900 when the temporary file cannot be made).
+OpenResult BeginRewrite(const char* appliance_path, IfMissing if_missing, RewrittenFile* file,
+                        FileRewrite* rewrite);
+
+// Creates the file `path` (a host path), which must not exist yet, and writes its content
+// directly with `write` (false when a write failed), then syncs and closes it. Returns 1,
+// or -1 after recording 0x0900 (it cannot be created, or exists by now) or 0x0B00.
+int CreateWithContent(const std::string& path, const std::function<bool(std::FILE*)>& write);
+
+}  // namespace vemo::core
+
+#endif  // VEMO_CORE_APPLIANCE_FILE_H_

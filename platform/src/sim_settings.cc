@@ -24,6 +24,23 @@ std::string Unquote(std::string text) {
   return text;
 }
 
+// Whether a list "N[,N...]" holds `n`.
+bool ListHolds(const std::string& list, int n) {
+  size_t begin = 0;
+  while (begin <= list.size()) {
+    size_t comma = list.find(',', begin);
+    std::string item = list.substr(begin, comma == std::string::npos ? comma : comma - begin);
+    if (std::atoi(item.c_str()) == n) {
+      return true;
+    }
+    if (comma == std::string::npos) {
+      break;
+    }
+    begin = comma + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 SimSettings SimSettings::Load(const std::string& path) {
@@ -52,6 +69,13 @@ std::optional<std::string> SimSettings::Get(const std::string& key) const {
     return std::nullopt;
   }
   return it->second;
+}
+
+bool SimFaults::Next(const std::string& op, const std::string& device) {
+  const std::string key = op + "." + device;
+  int call = ++calls_[key];
+  std::optional<std::string> list = settings_->Get("fault." + key);
+  return list && ListHolds(*list, call);
 }
 
 int ErrnoFromName(const std::string& name) {

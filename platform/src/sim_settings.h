@@ -1,6 +1,6 @@
 // The simulated appliance's settings file "<root>/.sim.conf": key=value lines in the
 // system's own key-value format (comments in column 0, values trimmed, one pair of
-// quotes removed, the first definition of a key wins).
+// quotes removed, the first definition of a key wins), and the faults it sets.
 #ifndef VEMO_PLATFORM_SIM_SETTINGS_H_
 #define VEMO_PLATFORM_SIM_SETTINGS_H_
 
@@ -20,6 +20,21 @@ class SimSettings {
 
  private:
   std::map<std::string, std::string> values_;
+};
+
+// Counts the calls of each operation on each device ("erase" on "mtd1") and tells which
+// of them the settings set to fail ("fault.erase.mtd1=2,3": the second and third).
+// Calls are counted from 1 for the life of the instance (one per process).
+class SimFaults {
+ public:
+  explicit SimFaults(const SimSettings* settings) : settings_(settings) {}
+
+  // Counts one call of `op` on `device`; true when that call is to fail.
+  bool Next(const std::string& op, const std::string& device);
+
+ private:
+  const SimSettings* settings_;
+  std::map<std::string, int> calls_;  // "op.device" -> calls so far
 };
 
 // The errno value of a name such as "EBUSY", or of a decimal number; 0 when unknown.

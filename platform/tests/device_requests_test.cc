@@ -1,5 +1,7 @@
-// The flash requests must have the appliance's values when built for its 32-bit
-// PowerPC: re-encode the host's values with the PowerPC ioctl layout and compare.
+// The flash and BIOS driver requests must have the appliance's values when built for
+// its 32-bit PowerPC: re-encode the host's values with the PowerPC ioctl layout and
+// compare.
+#include "platform/bios.h"
 #include "platform/mtd.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +25,7 @@ unsigned long PowerPcEncoding(unsigned long host) {
          (static_cast<unsigned long>(_IOC_TYPE(host)) << 8) | _IOC_NR(host);
 }
 
-TEST(MtdRequestsTest, MatchTheApplianceValuesOnPowerPc) {
+TEST(DeviceRequestsTest, MatchTheApplianceValuesOnPowerPc) {
   const struct {
     const char* name;
     unsigned long host;
@@ -34,9 +36,18 @@ TEST(MtdRequestsTest, MatchTheApplianceValuesOnPowerPc) {
       {"MEMUNLOCK", MEMUNLOCK, 0x80084d06},
       {"modify partition", VEMO_MTD_MODIFY_PARTITION, 0x80084d16},
       {"modify directory entry", VEMO_MTD_MODIFY_FIS_ENTRY, 0x801c4d17},
+      {"set power-on schedule", VEMO_BIOS_SET_POWER_ON_SCHEDULE, 0xc1344b13},
+      {"standby query", VEMO_BIOS_GET_STANDBY, 0xc0044bda},
+      {"read Super I/O register", VEMO_BIOS_READ_SUPERIO, 0xc0034bd8},
+      {"write Super I/O register", VEMO_BIOS_WRITE_SUPERIO, 0xc0034bd9},
+      {"set hardware status", VEMO_BIOS_SET_HW_STATUS, 0xc0884b01},
   };
   for (const auto& request : kRequests) {
     EXPECT_EQ(PowerPcEncoding(request.host), request.appliance) << request.name;
+    if (_IOC_DIR(request.host) == (_IOC_READ | _IOC_WRITE)) {
+      // Read-and-write requests are encoded alike: the simulation logs the appliance's.
+      EXPECT_EQ(request.host, request.appliance) << request.name;
+    }
   }
 }
 

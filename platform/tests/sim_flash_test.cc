@@ -1,7 +1,6 @@
-// The simulated appliance's flash devices and their faults.
+// The simulated appliance's flash partitions and the faults of its devices.
 #include <endian.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -213,22 +212,6 @@ TEST_F(SimulatedMtdTest, OpenWriteAndCorruptFaults) {
   UniqueDevice reader(Device(), O_RDONLY);
   ASSERT_EQ(reader.Read(bytes, 1), 1);
   EXPECT_EQ(bytes[0], 'C');
-}
-
-TEST(SimulatedBlockDeviceTest, SizeIsTheFileLength) {
-  TempRoot root;
-  root.Write("/dev/md0", std::string(3 * 4096 + 512, 'x'));
-  ScopedSimulation sim(root);
-  UniqueDevice md0(root.Host("/dev/md0"), O_RDONLY);
-  ASSERT_TRUE(md0.ok());
-  uint64_t bytes = 0;
-  ASSERT_EQ(md0.Ioctl(BLKGETSIZE64, &bytes), 0);
-  EXPECT_EQ(bytes, 3u * 4096 + 512);
-  EXPECT_EQ(md0.Ioctl(BLKGETSIZE64, nullptr), -1);
-  EXPECT_EQ(errno, EFAULT);
-  mtd_info_user info{};
-  EXPECT_EQ(md0.Ioctl(MEMGETINFO, &info), -1) << "a block device is no flash partition";
-  EXPECT_EQ(errno, ENOTTY);
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// The simulated serial port.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "platform/device.h"
+#include "test_root.h"
+
+namespace {
+
+using vemo::platform::UniqueDevice;
+using vemo::testing::ScopedSimulation;
+using vemo::testing::TempRoot;
+
+TEST(SimulatedSerialPortTest, WritesAppendAndLineSetUpIsSkipped) {
+  TempRoot root;
+  root.Write("/dev/ttyS1", "earlier");
+  ScopedSimulation sim(root);
+  {
+    UniqueDevice port(root.Host("/dev/ttyS1"), O_RDWR | O_NOCTTY);
+    ASSERT_TRUE(port.ok());
+    struct termios line;
+    std::memset(&line, 0xA5, sizeof line);
+    const struct termios before = line;
+    for (unsigned long request : {TCGETS, TCSETS, TCSETSW, TCFLSH}) {
+      EXPECT_EQ(port.Ioctl(request, &line), 0) << std::hex << request;
+    }
+    EXPECT_EQ(std::memcmp(&line, &before, sizeof line), 0) << "the set-up changed the argument";
+    uint64_t bytes = 0;
+    EXPECT_EQ(port.Ioctl(BLKGETSIZE64, &bytes), -1);
+    EXPECT_EQ(errno, ENOTTY);
+
+    EXPECT_EQ(port.Write("s", 1), 1);
+    EXPECT_EQ(port.Write("LA1", 3), 3);
+  }
+  UniqueDevice again(root.Host("/dev/ttyS1"), O_WRONLY | O_NOCTTY);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again.Write("r", 1), 1);
+  EXPECT_EQ(root.Read("/dev/ttyS1"), "earliersLA1r");
+}
+
+}  // namespace

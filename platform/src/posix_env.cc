@@ -1,8 +1,10 @@
 #include "posix_env.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -78,6 +80,19 @@ int PosixEnv::System(const std::string& command) {
 std::FILE* PosixEnv::Popen(const std::string& command) {
   std::fflush(nullptr);
   return popen(command.c_str(), "re");
+}
+
+time_t PosixEnv::Now() const {
+  return time(nullptr);
+}
+
+int PosixEnv::SetKernelTimeZone(int minutes_west) {
+  const struct timezone zone = {minutes_west, 0};
+  return settimeofday(nullptr, &zone);
+}
+
+int PosixEnv::Signal(pid_t pid, int sig, PidSource /*source*/) {
+  return kill(pid, sig);
 }
 
 int PosixEnv::DeviceOpen(const std::string& path, int flags) {

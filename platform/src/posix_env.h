@@ -1,5 +1,6 @@
 // The real appliance's environment, and the base of the simulated one: appliance
-// paths as they stand, host programs, syslog or its capture file, the host's statfs.
+// paths as they stand, host programs, syslog or its capture file, the host's statfs,
+// clock, time zone call and kill(2).
 #ifndef VEMO_PLATFORM_POSIX_ENV_H_
 #define VEMO_PLATFORM_POSIX_ENV_H_
 
@@ -21,6 +22,9 @@ class PosixEnv : public Env {
   long ApplianceCall(long number, long arg1, long arg2, long arg3) override;
   int System(const std::string& command) override;
   std::FILE* Popen(const std::string& command) override;
+  time_t Now() const override;
+  int SetKernelTimeZone(int minutes_west) override;
+  int Signal(pid_t pid, int sig, PidSource source) override;
 
   int DeviceOpen(const std::string& path, int flags) override;
   ssize_t DeviceRead(int fd, void* buffer, size_t size) override;

@@ -1,11 +1,13 @@
 // The simulated appliance: appliance paths live beneath a root directory, stand-ins
-// beneath the root replace the appliance's programs, and ".sim.conf" sets free space
-// and faults.
+// beneath the root replace the appliance's programs, signals reach only the processes
+// the root knows, and ".sim.conf" sets free space, faults and the clock.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "posix_env.h"
 #include "sim_devices.h"
@@ -53,6 +55,36 @@ bool IsWithin(std::string_view path, std::string_view dir) {
          (path.size() == dir.size() || path[dir.size()] == '/');
 }
 
+// Whether a program would act on the host's system or processes: those run in a root
+// only as stand-ins. Spellings such as "//sbin" or "/bin/../sbin" count as well.
+bool ActsOnHost(std::string_view path) {
+  const std::string normal = std::filesystem::path(path).lexically_normal().string();
+  for (std::string_view dir : {"/usr/vemo/", "/usr/local/", "/sbin/", "/usr/sbin/"}) {
+    if (normal.compare(0, dir.size(), dir) == 0) {
+      return true;
+    }
+  }
+  return normal == "/usr/bin/killall";
+}
+
+// A local time "YYYY-MM-DD HH:MM" as a time; false when `text` is not one.
+bool ParseLocalTime(const std::string& text, time_t* out) {
+  struct tm local = {};
+  int consumed = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%n", &local.tm_year, &local.tm_mon,
+                  &local.tm_mday, &local.tm_hour, &local.tm_min, &consumed) != 5 ||
+      static_cast<size_t>(consumed) != text.size() || local.tm_mon < 1 || local.tm_mon > 12 ||
+      local.tm_mday < 1 || local.tm_mday > 31 || local.tm_hour < 0 || local.tm_hour > 23 ||
+      local.tm_min < 0 || local.tm_min > 59) {
+    return false;
+  }
+  local.tm_year -= 1900;
+  local.tm_mon -= 1;
+  local.tm_isdst = -1;  // as the zone has it on that day
+  *out = mktime(&local);
+  return *out != static_cast<time_t>(-1);
+}
+
 class SimulatedEnv : public PosixEnv {
  public:
   SimulatedEnv(std::string root, std::string syslog_file)
@@ -77,9 +109,7 @@ class SimulatedEnv : public PosixEnv {
       return std::string(path);
     }
     std::string standin = Resolve(path);
-    struct stat st;
-    if (stat(standin.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        access(standin.c_str(), X_OK) == 0) {
+    if (IsProgram(standin) || ActsOnHost(path)) {
       return standin;
     }
     return std::string(path);
@@ -127,6 +157,27 @@ class SimulatedEnv : public PosixEnv {
     return 0;
   }
 
+  time_t Now() const override {
+    std::optional<std::string> now = settings_.Get("now");
+    time_t time = 0;
+    return now && ParseLocalTime(*now, &time) ? time : PosixEnv::Now();
+  }
+
+  int SetKernelTimeZone(int /*minutes_west*/) override { return 0; }
+
+  int Signal(pid_t pid, int sig, PidSource source) override {
+    if (pid <= 0) {
+      errno = EINVAL;
+      return -1;
+    }
+    // Without its own ps the listing was the host's: its pids are no business of a root.
+    if (source == PidSource::kPsListing && !IsProgram(Resolve("/bin/ps"))) {
+      errno = EPERM;
+      return -1;
+    }
+    return PosixEnv::Signal(pid, sig, source);
+  }
+
   // A device path that resolves to a regular file is simulated; anything else (a
   // device node) is used for real.
   int DeviceOpen(const std::string& path, int flags) override {
@@ -157,6 +208,12 @@ class SimulatedEnv : public PosixEnv {
   }
 
  private:
+  // Whether `path` is an executable file.
+  static bool IsProgram(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+  }
+
   SimSettings settings_;
   SimDevices devices_;
 };

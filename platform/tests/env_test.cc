@@ -1,12 +1,18 @@
 #include "platform/env.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <syslog.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +69,39 @@ TEST(ProgramTest, StandInBeneathTheRootWins) {
   EXPECT_EQ(env->Program("/bin/umount"), "/bin/umount");
   EXPECT_EQ(env->Program("/bin/dd"), "/bin/dd");
   EXPECT_EQ(env->Program("mv"), "mv");
+}
+
+TEST(ProgramTest, ProgramsActingOnTheHostRunInARootOnlyAsStandIns) {
+  TempRoot root;
+  root.Write("/usr/vemo/sbin/vemoroutertool", "#!/bin/sh\n", 0755);
+  root.Write("/usr/sbin/exportfs", "not executable\n", 0644);
+  auto env = NewSimulatedEnv(root.root(), "");
+  struct Case {
+    const char* path;
+    std::string expected;
+  } cases[] = {
+      {"/usr/vemo/sbin/vemoroutertool", root.Host("/usr/vemo/sbin/vemoroutertool")},
+      {"/usr/vemo/etc/rc.d/S01iptables.sh", root.Host("/usr/vemo/etc/rc.d/S01iptables.sh")},
+      {"/usr/local/bin/tool", root.Host("/usr/local/bin/tool")},
+      {"/sbin/reboot", root.Host("/sbin/reboot")},
+      {"/usr/sbin/exportfs", root.Host("/usr/sbin/exportfs")},  // no executable there
+      {"/usr/bin/killall", root.Host("/usr/bin/killall")},
+      {"//sbin/reboot", root.Host("//sbin/reboot")},
+      {"/bin/../sbin/reboot", root.Host("/bin/../sbin/reboot")},
+      {"/usr/./local/bin/tool", root.Host("/usr/./local/bin/tool")},
+      {"/../sbin/reboot", ""},  // a path climbing out of the root names nothing
+      // Not acting on the host: the host's program.
+      {"/bin/dd", "/bin/dd"},
+      {"/usr/bin/killall5", "/usr/bin/killall5"},
+      {"/usr/localbin/tool", "/usr/localbin/tool"},
+      {"/usr/bin/xz", "/usr/bin/xz"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(env->Program(c.path), c.expected) << c.path;
+  }
+  auto host = NewApplianceEnv("");
+  EXPECT_EQ(host->Program("/usr/bin/killall"), "/usr/bin/killall");
+  EXPECT_EQ(host->Program("/sbin/reboot"), "/sbin/reboot");
 }
 
 TEST(SyslogTest, CaptureFileGetsOneLinePerMessage) {
@@ -141,6 +180,161 @@ TEST(ApplianceCallTest, FlashBufferCallAndFaults) {
   errno = 0;
   EXPECT_EQ(host->ApplianceCall(405, 1, 0, 0), -1);
   EXPECT_EQ(errno, ENOSYS);
+}
+
+// Sets TZ for its lifetime.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    const char* old = std::getenv("TZ");
+    had_ = old != nullptr;
+    old_ = had_ ? old : "";
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (had_) {
+      setenv("TZ", old_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  bool had_;
+  std::string old_;
+};
+
+TEST(ClockTest, NowSettingIsLocalTime) {
+  TempRoot root;
+  root.Write("/.sim.conf", "now=2024-07-01 12:30\n");
+  auto env = NewSimulatedEnv(root.root(), "");
+  const time_t utc = 1719837000;  // 2024-07-01 12:30 UTC
+  {
+    ScopedTimeZone zone("UTC0");
+    EXPECT_EQ(env->Now(), utc);
+  }
+  {
+    ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");  // summer time: UTC+2
+    EXPECT_EQ(env->Now(), utc - 2 * 3600);
+  }
+  {
+    ScopedTimeZone zone("EST5EDT,M3.2.0,M11.1.0");  // summer time: UTC-4
+    EXPECT_EQ(env->Now(), utc + 4 * 3600);
+  }
+  root.Write("/.sim.conf", "now=2024-01-15 00:05\n");
+  ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");  // winter time: UTC+1
+  EXPECT_EQ(NewSimulatedEnv(root.root(), "")->Now(),
+            1705277100 - 3600);  // 23:05 UTC the day before
+}
+
+TEST(ClockTest, WithoutAValidSettingTheHostsClock) {
+  TempRoot root;
+  const char* settings[] = {
+      "",
+      "now=\n",
+      "now=soon\n",
+      "now=2024-07-01\n",
+      "now=2024-13-01 10:00\n",
+      "now=2024-07-01 24:00\n",
+      "now=2024-07-01 10:60\n",
+      "now=2024-07-01 10:00 extra\n",
+  };
+  std::vector<std::unique_ptr<Env>> envs;
+  envs.push_back(NewApplianceEnv(""));
+  for (const char* setting : settings) {
+    root.Write("/.sim.conf", setting);
+    envs.push_back(NewSimulatedEnv(root.root(), ""));
+  }
+  for (const auto& env : envs) {
+    const time_t before = time(nullptr);
+    const time_t now = env->Now();
+    EXPECT_LE(before, now);
+    EXPECT_LE(now, time(nullptr));
+  }
+}
+
+TEST(KernelTimeZoneTest, SkippedInARootMadeOnTheHost) {
+  TempRoot root;
+  EXPECT_EQ(NewSimulatedEnv(root.root(), "")->SetKernelTimeZone(-60), 0);
+  // The host's call is made for real: an unprivileged process is refused. (A
+  // privileged test would change the host's time zone.)
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setuid(65534) != 0 && geteuid() == 0) {
+      _exit(100);
+    }
+    _exit(NewApplianceEnv("")->SetKernelTimeZone(-60) == -1 ? errno : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EPERM);
+}
+
+// A child process that waits to be signalled.
+class Sleeper {
+ public:
+  Sleeper() : pid_(fork()) {
+    if (pid_ == 0) {
+      execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Sleeper() {
+    if (!reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid() const { return pid_; }
+  bool Running() const { return waitpid(pid_, nullptr, WNOHANG) == 0; }
+  // The signal that ended the child, or 0.
+  int EndingSignal() {
+    int status = 0;
+    reaped_ = waitpid(pid_, &status, 0) == pid_;
+    return reaped_ && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+
+ private:
+  pid_t pid_;
+  bool reaped_ = false;
+};
+
+TEST(SignalTest, HostSignalsEveryPid) {
+  auto env = NewApplianceEnv("");
+  for (PidSource source : {PidSource::kPidFile, PidSource::kPsListing}) {
+    Sleeper sleeper;
+    ASSERT_EQ(env->Signal(sleeper.pid(), SIGTERM, source), 0);
+    EXPECT_EQ(sleeper.EndingSignal(), SIGTERM);
+  }
+}
+
+TEST(SignalTest, RootSignalsOnlyPidsItKnows) {
+  TempRoot root;
+  auto env = NewSimulatedEnv(root.root(), "");
+  for (PidSource source : {PidSource::kPidFile, PidSource::kPsListing}) {
+    for (pid_t pid : {0, -1, -getpgrp()}) {
+      errno = 0;
+      EXPECT_EQ(env->Signal(pid, 0, source), -1) << pid;
+      EXPECT_EQ(errno, EINVAL) << pid;
+    }
+  }
+  {
+    // Without a "/bin/ps" of its own, listed pids were the host's.
+    root.Write("/bin/ps", "not executable\n", 0644);
+    Sleeper sleeper;
+    EXPECT_EQ(env->Signal(sleeper.pid(), SIGTERM, PidSource::kPsListing), -1);
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_TRUE(sleeper.Running());
+    ASSERT_EQ(env->Signal(sleeper.pid(), SIGTERM, PidSource::kPidFile), 0);
+    EXPECT_EQ(sleeper.EndingSignal(), SIGTERM);
+  }
+  root.Write("/bin/ps", "#!/bin/sh\n", 0755);
+  Sleeper sleeper;
+  ASSERT_EQ(env->Signal(sleeper.pid(), SIGKILL, PidSource::kPsListing), 0);
+  EXPECT_EQ(sleeper.EndingSignal(), SIGKILL);
 }
 
 TEST(SimSettingsTest, FirstDefinitionWinsAndValuesAreTrimmed) {

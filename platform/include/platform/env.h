@@ -1,6 +1,7 @@
 // The platform layer: the one place where the programs meet the operating system's
 // edges that differ between the appliance and a development machine (appliance paths,
-// external programs, syslog, file system statistics, the appliance's own kernel calls).
+// external programs, syslog, file system statistics, the appliance's own kernel calls,
+// devices, the clock, the kernel's time zone, signals to other processes).
 //
 // `Env` is a small interface with two implementations: the real appliance (root "/")
 // and the simulated appliance, a directory named by VEMO_SYSROOT beneath which every
@@ -13,11 +14,18 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace vemo::platform {
+
+// Where the pid of a process to be signalled was found.
+enum class PidSource {
+  kPidFile,    // in a pid file of the appliance
+  kPsListing,  // in the appliance's ps listing
+};
 
 class Env {
  public:
@@ -42,9 +50,9 @@ class Env {
   // "/" is refused: the result is "" (which no file operation accepts).
   virtual std::string Resolve(std::string_view path) const = 0;
 
-  // The program to run for a program named by absolute path: the executable file of
-  // that path beneath the root when there is one, else the host's program of that path.
-  // Bare names and relative paths are returned as they stand.
+  // The program to run for an absolute path: its executable stand-in beneath the root, else
+  // the host's, but never the host's under "/usr/vemo/", "/usr/local/", "/sbin/", "/usr/sbin/"
+  // or for "/usr/bin/killall" in a root (a path not found). Other paths as they stand.
   virtual std::string Program(std::string_view path) const = 0;
 
   // Sends one message to syslog, or appends "<priority name>\t<text>\n" to the
@@ -69,8 +77,21 @@ class Env {
   // the shell cannot be run. Close it with pclose(3), e.g. through UniquePipe.
   virtual std::FILE* Popen(const std::string& command) = 0;
 
-  // Device I/O (the flash devices). `path` is a resolved path; in the simulation a
-  // regular file stands for the device and behaves as the appliance's kernel would.
+  // The current time: the host's clock, or in a root the local time (under the process's
+  // TZ) of its setting "now" when that is set.
+  virtual time_t Now() const = 0;
+
+  // Hands the kernel the time zone, `minutes_west` of UTC with daylight type 0, by
+  // settimeofday(2) without a time: 0, or -1 with errno. In a root: 0, nothing done.
+  virtual int SetKernelTimeZone(int minutes_west) = 0;
+
+  // kill(2) of `pid`, found through `source`: 0, or -1 with errno. In a root: EINVAL for a
+  // pid not above 0, EPERM for a listed pid unless the root's "/bin/ps" stand-in listed it.
+  virtual int Signal(pid_t pid, int sig, PidSource source) = 0;
+
+  // Device I/O (flash partitions, block devices, the BIOS driver, the serial port).
+  // `path` is a resolved path; in the simulation a regular file stands for the device
+  // and behaves as the appliance's kernel would.
   // Results and errno as open(2), read(2), write(2), ioctl(2) and close(2); a
   // descriptor from DeviceOpen is used and closed only through these calls.
   virtual int DeviceOpen(const std::string& path, int flags) = 0;

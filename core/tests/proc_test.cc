@@ -81,6 +81,34 @@ TEST_F(ProcTest, ExecOfMissingProgramIs255AndKeepsTheErrorState) {
   EXPECT_EQ(VLIBCErrorCode(), 0x1234);
 }
 
+TEST_F(ProcTest, ProgramsActingOnTheHostRunInARootOnlyAsStandIns) {
+  // The host's nologin would exit 1: in a root without a stand-in none of these is
+  // found, started by argument vector (255) or through the shell (127).
+  const char* const kPrograms[] = {"/sbin/nologin", "/usr/sbin/nologin", "/usr/local/bin/tool",
+                                   "/usr/vemo/bin/backup_taskcancel_all"};
+  auto shell = [](const char* program) {
+    const std::string line =
+        ShellQuote(vemo::platform::Env::Current()->Program(program)) + " now 2>/dev/null";
+    return VLIBCSystem(line.c_str());
+  };
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(VLIBCExec(program, "now", nullptr, nullptr, nullptr), 255);
+    EXPECT_EQ(VLIBCProcTimedExecWithEnv(10, program, "now", nullptr), 255);
+    EXPECT_EQ(shell(program), 127 << 8);
+  }
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    WriteScript(program, "echo \"$0 $*\" >> " + ShellQuote(root_.Host("/ran")) + "\nexit 7\n");
+    EXPECT_EQ(VLIBCExec(program, "now", nullptr, nullptr, nullptr), 7);
+    EXPECT_EQ(VLIBCProcTimedExecWithEnv(10, program, "now", nullptr), 7);
+    EXPECT_EQ(shell(program), 7 << 8);
+    const std::string ran = root_.Host(program) + " now\n";
+    EXPECT_EQ(root_.Read("/ran"), ran + ran + ran);
+    std::remove(root_.Host("/ran").c_str());
+  }
+}
+
 TEST_F(ProcTest, ExecOfChildEndedBySignalIsMinusOne) {
   EXPECT_EQ(VLIBCExec("/bin/sh", "-c", "kill -9 $$", nullptr, nullptr), -1);
   EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_CHILD);

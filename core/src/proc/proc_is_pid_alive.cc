@@ -14,5 +14,6 @@ int VLIBCProcIsPidAlive(pid_t pid) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return 0;
   }
+  // Signal 0 reaches no process: a probe, made directly in a root as well.
   return kill(pid, 0) == 0 || errno == EPERM ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/proc.h"
+#include "platform/env.h"
 
 namespace {
 
@@ -14,9 +15,10 @@ constexpr useconds_t kGraceMicroseconds = 100000;
 
 // Sends `sig` to the listed pids above 0.
 void SignalAll(const int* pids, int count, int sig) {
+  vemo::platform::Env* env = vemo::platform::Env::Current();
   for (int i = 0; i < std::min(count, kMaxPids); ++i) {
     if (pids[i] > 0) {
-      kill(pids[i], sig);
+      env->Signal(pids[i], sig, vemo::platform::PidSource::kPsListing);
     }
   }
 }

@@ -1,7 +1,6 @@
-#include <signal.h>
-
 #include "core/error.h"
 #include "core/proc.h"
+#include "platform/env.h"
 
 namespace {
 constexpr char kSource[] = "proc_signal_by_pid_file";
@@ -17,7 +16,7 @@ int VLIBCProcSignalByPidFile(const char* szPath, int sig) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return -1;
   }
-  if (kill(pid, sig) != 0) {
+  if (vemo::platform::Env::Current()->Signal(pid, sig, vemo::platform::PidSource::kPidFile) != 0) {
     VLIBCErrorSet(VLIBC_ERR_SYSCALL, kSource, __LINE__);
     return -1;
   }

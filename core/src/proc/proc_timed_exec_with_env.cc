@@ -132,6 +132,7 @@ int VLIBCProcTimedExecWithEnv(unsigned long ulSecTimeout, const char* szfProg, .
   }
   int result = -1;
   if (!WaitUntil(self_pipe, pid, deadline, &result)) {
+    // This call's own child, not a process found on the appliance: ended directly.
     kill(pid, SIGTERM);
     kill(pid, SIGKILL);
     vemo::core::WaitChild(pid);

@@ -51,8 +51,8 @@ class Env {
   virtual std::string Resolve(std::string_view path) const = 0;
 
   // The program to run for an absolute path: its executable stand-in beneath the root, else
-  // the host's, but never the host's under "/usr/vemo/", "/usr/local/", "/sbin/", "/usr/sbin/"
-  // or for "/usr/bin/killall" in a root (a path not found). Other paths as they stand.
+  // the host's; in a root, programs under "/usr/vemo/", "/usr/local/", "/sbin/", "/usr/sbin/"
+  // and "/usr/bin/killall" are never the host's (a path not found). Others as they stand.
   virtual std::string Program(std::string_view path) const = 0;
 
   // Sends one message to syslog, or appends "<priority name>\t<text>\n" to the
@@ -91,9 +91,9 @@ class Env {
 
   // Device I/O (flash partitions, block devices, the BIOS driver, the serial port).
   // `path` is a resolved path; in the simulation a regular file stands for the device
-  // and behaves as the appliance's kernel would.
-  // Results and errno as open(2), read(2), write(2), ioctl(2) and close(2); a
-  // descriptor from DeviceOpen is used and closed only through these calls.
+  // and behaves as the appliance's kernel would. Results and errno as open(2), read(2),
+  // write(2), ioctl(2) and close(2); a descriptor from DeviceOpen is used and closed
+  // only through these calls.
   virtual int DeviceOpen(const std::string& path, int flags) = 0;
   virtual ssize_t DeviceRead(int fd, void* buffer, size_t size) = 0;
   virtual ssize_t DeviceWrite(int fd, const void* buffer, size_t size) = 0;

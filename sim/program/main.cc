@@ -17,6 +17,7 @@
 #include "sim/patch_builder.h"
 #include "sim/progress_view.h"
 #include "sim/sim_conf.h"
+#include "updater/flash_report.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ int RootCommand(const std::string& command, const std::string& root_arg,
   auto env = vemo::platform::NewSimulatedEnv(root, syslog.path());
   vemo::platform::Env::Install(env.get());
   if (command == "show" && args.empty()) {
-    return vemo::sim::ShowFlash(stdout);
+    return vemo::updater::ShowFlash(stdout);
   }
   if (command == "plan" && args.size() == 1) {
     return vemo::sim::ShowPlan(fs::absolute(args[0]).lexically_normal().string(), syslog.path(),

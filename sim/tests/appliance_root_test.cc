@@ -12,6 +12,7 @@
 
 #include "sim/flash_report.h"
 #include "tool_fixture.h"
+#include "updater/flash_report.h"
 #include "updater/mtd.h"
 #include "updater/patch_info.h"
 #include "updater/precheck.h"
@@ -40,7 +41,7 @@ TEST_F(ApplianceRootTest, FlashDirectoryDescribesThePartitionsOfEachModel) {
     std::filesystem::remove_all(root_.root());
     Create(c.model);
     ScopedSimulation sim(root_);
-    ASSERT_EQ(sim::InstallFlashTables(), c.entries);
+    ASSERT_EQ(updater::InstallFlashTables(), c.entries);
     EXPECT_STREQ(gszDevMtdPartition, c.directory);
 
     int bytes = 0;

@@ -1,5 +1,6 @@
 // The tool's flash report and flash patch plan.
 #include "sim/flash_report.h"
+#include "updater/flash_report.h"
 
 #include <filesystem>
 #include <map>
@@ -231,7 +232,7 @@ TEST_F(FlashReportTest, UpdaterCarriesOutThePlan) {
     RunResult update = root_.Run(patch_dir_ + "/updater", {});
     ASSERT_EQ(update.exit_status, 0) << root_.Syslog();
     ScopedSimulation sim(root_);
-    sim::InstallFlashTables();
+    updater::InstallFlashTables();
     int bytes = 0;
     const int count = VEMOMTDGetPartitionInfo(gszDevMtdPartition, nullptr, 0, &bytes);
     ASSERT_EQ(count, static_cast<int>(c.layout.size()));

@@ -23,7 +23,8 @@ extern uint64_t gFlashBytesTotal;
 extern uint64_t gFlashBytesDone;
 
 // Copies every one of the `count` flash directory partitions into the backup
-// directory, which is made anew. 0 or -1.
+// directory, which is made anew, then writes its manifest (updater/flash_backup.h).
+// 0 or -1.
 int UPDTBackupOldPartition(const FisEntry* pEntries, int count);
 
 // Writes and verifies every partition marked in the patch table (after the resize

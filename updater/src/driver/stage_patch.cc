@@ -46,7 +46,7 @@ bool Run(const std::string& command) {
 }
 
 std::string MoveCommand(const std::string& from, const std::string& to) {
-  return Command("/bin/mv", "-f " + ShellQuote(from) + " " + ShellQuote(to));
+  return Command("/bin/mv", "-f -- " + ShellQuote(from) + " " + ShellQuote(to));
 }
 
 // Whether the system archive is unpacked: always with `fDecompress`, else when the
@@ -160,7 +160,7 @@ void CleanUp(const char* szVolume) {
     }
   }
   const std::string packages = volume + "/VemoUpgradePackages";
-  if (Exists(packages) && VLIBCExec("/bin/rm", "-rf", packages.c_str(), nullptr, nullptr) != 0) {
+  if (Exists(packages) && VLIBCExec("/bin/rm", "-rf", "--", packages.c_str(), nullptr) != 0) {
     vemo::Log(LOG_ERR, "%s:%d remove %s fail [%m]", kSource, __LINE__, packages.c_str());
   }
 }

@@ -1,6 +1,7 @@
 // The update flow: pre-check, flash backup, write and verify, staging of the patch
 // archives, rollback on failure, clean-up and the final report.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include "core/file_status.h"
 #include "core/log.h"
 #include "core/proc.h"
+#include "driver/flash_backup_keeper.h"
 #include "driver/flash_driver_buffer.h"
 #include "driver/run_settings.h"
 #include "flash/backup_directory.h"
@@ -104,6 +106,21 @@ int RunBootLoaderScript() {
   return 0;
 }
 
+// Whether the volume of the staging is an absolute path without ".." naming an
+// existing directory (logged when not).
+bool VolumeUsable(const char* szVolume) {
+  const std::string volume = szVolume;
+  const std::string padded = volume + "/";
+  struct stat st;
+  if (volume.empty() || volume[0] != '/' || padded.find("/../") != std::string::npos ||
+      stat(vemo::platform::Env::Current()->Resolve(volume).c_str(), &st) != 0 ||
+      !S_ISDIR(st.st_mode)) {
+    vemo::Log(LOG_ERR, "%s:%d bad volume path [%s]", kSource, __LINE__, szVolume);
+    return false;
+  }
+  return true;
+}
+
 // Reads the flash directory into the run. 0, 16 or 18.
 int ReadFlashDirectory(UpdateRun& run) {
   int bytes = 0;
@@ -143,6 +160,9 @@ int Prepare(UpdateRun& run, const char* szProgram) {
   }
   run.Progress('A', 10);
   if (!settings.fGroupUpdate && !settings.fFlashOnly) {
+    if (!VolumeUsable(settings.szVolume)) {
+      return 26;
+    }
     if (const int code = CheckPackageSize(settings.fNetworkInstall, &run.patch); code != 0) {
       vemo::Log(LOG_ERR, "%s:%d fail to analyze, error = %d, %s", kSource, __LINE__, code,
                 std::strerror(errno));
@@ -154,6 +174,9 @@ int Prepare(UpdateRun& run, const char* szProgram) {
     return code;
   }
   run.Progress('P', 0);
+  if (const int code = vemo::updater::RestoreInterruptedUpdate(); code != 0) {
+    return code;
+  }
   if (const int code = RunBootLoaderScript(); code != 0) {
     return code;
   }
@@ -201,9 +224,11 @@ int PatchAndStage(UpdateRun& run) {
   return 0;
 }
 
-// Removes the backup of the flash from the patch directory.
+// Removes the backup of the flash from the patch directory, its manifest first: a
+// removal cut short never leaves a backup that looks complete.
 void RemoveBackup() {
   const std::string directory = BackupDirectory();
+  unlink(BackupManifestFile(directory).c_str());
   if (const int result = VLIBCExec("/bin/rm", "-rf", directory.c_str(), nullptr, nullptr);
       result != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to remove %s [%d]", kSource, __LINE__, directory.c_str(),
@@ -217,8 +242,11 @@ int Update(UpdateRun& run, const char* szProgram) {
     return code;
   }
   const int code = PatchAndStage(run);
-  if (code != 0 && !run.settings.fGroupUpdate && UPDTRollBack(run.records.get(), run.count) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d UPDTRollBack() fail", kSource, __LINE__);
+  // The backup goes only after a success or a rollback verified against it.
+  if (code != 0 && !run.settings.fGroupUpdate &&
+      !vemo::updater::RollBackVerified(run.records.get(), run.count)) {
+    vemo::updater::KeepBackup();
+    return code;
   }
   RemoveBackup();
   return code;

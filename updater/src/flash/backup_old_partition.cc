@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "flash/backup_directory.h"
 #include "platform/env.h"
+#include "updater/flash_backup.h"
 #include "updater/flash_write.h"
 #include "updater/precheck.h"
 #include "updater/status_files.h"
@@ -37,5 +38,6 @@ int UPDTBackupOldPartition(const FisEntry* pEntries, int count) {
     }
     UPDTSetProgress('P', 30 + 5 * i);
   }
-  return 0;
+  // The backup is complete only with its manifest, written once every file is there.
+  return UPDTWriteBackupManifest(BackupDirectory().c_str(), pEntries, count);
 }

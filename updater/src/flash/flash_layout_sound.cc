@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "flash/mtd_geometry.h"
 
 namespace {
 
@@ -23,6 +24,25 @@ std::vector<const FisEntry*> PlannedRecords(const FisEntry* pEntries, int count)
   return records;
 }
 
+// Whether the kernel's geometry of the partition `name` can be read and places it on
+// whole erase blocks (logged when not).
+bool GeometryInWholeBlocks(const std::string& name) {
+  const char* device = SzUPDTGetDeviceByName(name.c_str());
+  const MtdGeometry geometry = device != nullptr ? ReadMtdGeometry(device) : MtdGeometry();
+  if (!geometry.readable) {
+    vemo::Log(LOG_ERR, "%s(%d): geometry of [%s] cannot be read", "UPDTInitPatchInfo", __LINE__,
+              name.c_str());
+    return false;
+  }
+  if (geometry.size == 0 || geometry.offset % gEraseBlockSize != 0 ||
+      geometry.size % gEraseBlockSize != 0) {
+    vemo::Log(LOG_ERR, "%s(%d): geometry of [%s] is not a whole number of erase blocks",
+              "UPDTInitPatchInfo", __LINE__, name.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool FlashLayoutSound(const FisEntry* pEntries, int count) {
@@ -32,6 +52,15 @@ bool FlashLayoutSound(const FisEntry* pEntries, int count) {
     if (FisSize(*records[a]) == 0) {
       vemo::Log(LOG_ERR, "%s(%d): partition [%s] has no size", "UPDTInitPatchInfo", __LINE__,
                 name.c_str());
+      return false;
+    }
+    if (FisFlashBase(*records[a]) % gEraseBlockSize != 0 ||
+        FisSize(*records[a]) % gEraseBlockSize != 0) {
+      vemo::Log(LOG_ERR, "%s(%d): partition [%s] is not aligned to the erase block",
+                "UPDTInitPatchInfo", __LINE__, name.c_str());
+      return false;
+    }
+    if (!GeometryInWholeBlocks(name)) {
       return false;
     }
     const uint64_t start = FisFlashBase(*records[a]);

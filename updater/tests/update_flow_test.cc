@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
+#include "updater/flash_backup.h"
+#include "updater/flash_write.h"
+#include "updater/patch_info.h"
 
 namespace vemo::testing {
 namespace {
@@ -223,6 +227,81 @@ TEST_F(UpdateFlowTest, FailuresEndWithTheirCodeAndProgressRecord) {
   }
 }
 
+// The checks before the first write: a plan on records or geometry off the erase
+// blocks, and a volume that is not an absolute path of an existing directory, stop the
+// update before the backup; the flash stays as it was and no backup is written.
+TEST_F(UpdateFlowTest, EarlyRefusalsTouchNeitherTheFlashNorTheBackup) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::vector<std::string> args;
+    int code;
+    const char* last;
+    const char* log;
+  } cases[] = {
+      {"record not aligned to the erase block",
+       [this] {
+         std::string directory = root_.Read("/dev/mtd7");
+         directory.replace(3 * 256, 256,
+                           FisRecord("AllLib.tgz", 20 * kBlock, 4 * kBlock - 512, 3 * kBlock));
+         root_.Write("/dev/mtd7", directory);
+       },
+       {},
+       19,
+       "P:-19:",
+       "): partition [AllLib.tgz] is not aligned to the erase block\n"},
+      {"geometry that is no number",
+       [this] { root_.Write("/sys/class/mtd/mtd3/size", "garbage\n"); },
+       {},
+       19,
+       "P:-19:",
+       "): geometry of [AllLib.tgz] cannot be read\n"},
+      {"geometry off the erase blocks",
+       [this] { root_.Write("/sys/class/mtd/mtd2/offset", "50000\n"); },
+       {},
+       19,
+       "P:-19:",
+       "): geometry of [rd.gz] is not a whole number of erase blocks\n"},
+      {"empty volume", [] {}, {"-v", ""}, 26, "A:-26:", "updater:N bad volume path []\n"},
+      {"relative volume", [] {}, {"-v", "rel"}, 26, "A:-26:", "updater:N bad volume path [rel]\n"},
+      {"volume climbing out",
+       [] {},
+       {"-v", "/volume1/../../x"},
+       26,
+       "A:-26:",
+       "updater:N bad volume path [/volume1/../../x]\n"},
+      {"volume like an option",
+       [] {},
+       {"-v", "-rf"},
+       26,
+       "A:-26:",
+       "updater:N bad volume path [-rf]\n"},
+      {"volume that does not exist",
+       [] {},
+       {"-v", "/volume2"},
+       26,
+       "A:-26:",
+       "updater:N bad volume path [/volume2]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    MakeAppliance();
+    c.arrange();
+    const std::map<std::string, std::string> before = FlashSnapshot();
+    ExpectFailure(RunUpdater(c.args), c.code, c.last);
+    EXPECT_THAT(Log(), HasSubstr(c.log));
+    EXPECT_TRUE(FlashSnapshot() == before);
+    EXPECT_FALSE(std::filesystem::exists(patch_dir_ + "/b@ckup"));
+  }
+
+  // A flash only run stages nothing: its volume is not looked at.
+  Reset();
+  MakeAppliance();
+  EXPECT_EQ(RunUpdater({"-r", "rel"}).exit_status, 0) << Log();
+  EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
+}
+
 TEST_F(UpdateFlowTest, PatchWithoutImagesLeavesTheFlashAsItWas) {
   MakeAppliance();
   std::filesystem::remove(patch_dir_ + "/zImage");
@@ -271,6 +350,61 @@ TEST_F(UpdateFlowTest, FailedFlashWriteIsRolledBack) {
   EXPECT_THAT(Log(), HasSubstr("err\tupdater:N fail to patch new binaries!!\n"));
   EXPECT_TRUE(FlashSnapshot() == before);
   EXPECT_FALSE(root_.Exists("/volume1/upd@te/b@ckup"));
+}
+
+// A write that fails and a rollback that fails too (an erase of the kernel's partition):
+// the complete backup is kept and the user told where; a rerun restores the flash from
+// it first and then updates as usual.
+TEST_F(UpdateFlowTest, FailedRollbackKeepsTheCompleteBackup) {
+  MakeAppliance();
+  Simulate("fault.erase.mtd2=1,2,3\nfault.erase.mtd1=2");
+  ExpectFailure(RunUpdater({}), 20, "P:-20:");
+  const std::string backup = patch_dir_ + "/b@ckup";
+  EXPECT_THAT(Log(), HasSubstr("err\tupdater:N UPDTRollBack() fail\n"));
+  EXPECT_THAT(Log(), HasSubstr("the flash could not be brought back: keep the backup "
+                               "/volume1/upd@te/b@ckup\n"));
+  EXPECT_EQ(root_.Read(kMessageFile),
+            "extramsg=\"The flash could not be restored after the failed update. Its complete "
+            "backup is kept in " +
+                backup + ": restore it with vemoctl flash restore " + patch_dir_ +
+                " before the appliance is restarted.\"\n");
+  Start();
+  auto manifest = std::make_unique<BackupManifest>();
+  ASSERT_EQ(UPDTReadBackupManifest(backup.c_str(), manifest.get()), 0);
+  EXPECT_GT(UPDTCompareWithBackup(backup.c_str(), manifest.get()), 0);
+
+  Simulate("fault.erase.mtd2=0\nfault.erase.mtd1=0");
+  EXPECT_EQ(RunUpdater({}).exit_status, 0) << Log();
+  EXPECT_THAT(Log(), HasSubstr("the flash is restored from /volume1/upd@te/b@ckup and verified\n"));
+  EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
+  EXPECT_EQ(root_.Read("/dev/mtd2"), Written(rdbin_, 8));
+  EXPECT_FALSE(std::filesystem::exists(backup));
+}
+
+// A run cut short in its write phase leaves the kernel grown over rd.gz and a complete
+// backup. The rerun restores the original flash before anything else, so when its own
+// write fails, its rollback brings back the original flash, not the half-written one.
+TEST_F(UpdateFlowTest, RerunAfterACutRestoresTheOriginalFlashFirst) {
+  MakeAppliance();
+  WritePatchFile("zImage", Image(9 * kBlock, 'Z'));  // one block more than its partition
+  Simulate("fault.erase.mtd2=1,2,3");
+  const std::map<std::string, std::string> before = FlashSnapshot();
+  Start();
+  std::vector<FisEntry> records = ReadRecords();
+  const int count = static_cast<int>(records.size());
+  ASSERT_EQ(UPDTInitPatchInfo(records.data(), count), 0);
+  ASSERT_EQ(UPDTBackupOldPartition(records.data(), count), 0);
+  ASSERT_EQ(UPDTDoPatch(records.data(), count), -1);  // the kernel written, then the cut
+  ASSERT_FALSE(FlashSnapshot() == before);
+
+  // The rerun's restore erases rd.gz once; the three erases of its own write then fail.
+  Simulate("fault.erase.mtd2=2,3,4");
+  ExpectFailure(RunUpdater({}), 20, "P:-20:");
+  EXPECT_THAT(Log(), HasSubstr("updater:N an earlier update was interrupted: 3 partitions differ "
+                               "from the complete backup /volume1/upd@te/b@ckup, restoring the "
+                               "flash from it\n"));
+  EXPECT_TRUE(FlashSnapshot() == before);
+  EXPECT_FALSE(std::filesystem::exists(patch_dir_ + "/b@ckup"));
 }
 
 TEST_F(UpdateFlowTest, FailedStagingIsRolledBack) {

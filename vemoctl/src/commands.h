@@ -11,6 +11,9 @@ namespace vemo::vemoctl {
 
 extern const std::vector<Command> kCommands;
 
+// vemoctl flash show | restore PATCH_DIR
+int FlashCommand(const Args& args);
+
 }  // namespace vemo::vemoctl
 
 #endif  // VEMO_VEMOCTL_COMMANDS_H_

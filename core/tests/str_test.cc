@@ -126,6 +126,28 @@ TEST(StrSepPairTest, SplitsAtTheFirstEqualsSign) {
   }
 }
 
+TEST(StrToInt32Test, SaturatesBeyondThirtyTwoBits) {
+  const struct {
+    const char* text;
+    int value;
+  } kCases[] = {
+      {"22", 22},
+      {" -7x", -7},
+      {"abc", 0},
+      {"", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483647},
+      {"4294967296", 2147483647},  // not 0, as a wrapping conversion gives
+      {"99999999999999999999999", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"-4294967295", -2147483647 - 1},  // not 1
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(VLIBCStrToInt32(c.text), c.value) << c.text;
+  }
+  EXPECT_EQ(VLIBCStrToInt32(nullptr), 0);
+}
+
 TEST(StrCatTest, AllocatesAndGrowsTheBuffer) {
   char* buffer = nullptr;
   size_t size = 0;

@@ -2,9 +2,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/log.h"
+#include "core/str.h"
 #include "mail_updater/mail_updater.h"
 
 namespace {
@@ -50,13 +50,13 @@ int MailUpdaterMain(int argc, char** argv) {
   while ((option = getopt(argc, argv, "M:m:v:")) != -1) {
     switch (option) {
       case 'M':
-        given.major_version = static_cast<int>(std::strtol(optarg, nullptr, 10));
+        given.major_version = VLIBCStrToInt32(optarg);
         break;
       case 'm':
-        given.minor_version = static_cast<int>(std::strtol(optarg, nullptr, 10));
+        given.minor_version = VLIBCStrToInt32(optarg);
         break;
       case 'v':
-        given.build_number = static_cast<int>(std::strtol(optarg, nullptr, 10));
+        given.build_number = VLIBCStrToInt32(optarg);
         break;
       default:
         PrintUsage();

@@ -133,6 +133,7 @@ TEST_F(MailUpdaterTest, BadCommandLines) {
       {{"-M", "1", "-m", "0"}, "version can't smaller than 0\n", ""},
       {{"-M", "1", "-m", "0", "-v", "-5"}, "version can't smaller than 0\n", ""},
       {{"-M", "-1", "-m", "0", "-v", "30"}, "version can't smaller than 0\n", ""},
+      {{"-M", "-4294967295", "-m", "0", "-v", "30"}, "version can't smaller than 0\n", ""},
       {{"extra"}, "version can't smaller than 0\n", ""},
   };
   MakePackage(root_);
@@ -167,6 +168,9 @@ TEST_F(MailUpdaterTest, StepsRunForVersionsBefore1_0_23) {
       {{"-M", "1", "-m", "0", "-v", "abc"}, true},           // text reads as 0
       {{"-M", "1", "-m", "0", "-v", "23abc"}, false},        // trailing text is ignored
       {{"-M", "1", "-M", "0", "-m", "0", "-v", "0"}, true},  // the later option wins
+      // Numbers beyond 32 bits saturate as on the appliance instead of wrapping.
+      {{"-M", "4294967296", "-m", "0", "-v", "0"}, false},
+      {{"-M", "1", "-m", "0", "-v", "4294967318"}, false},
   };
   for (const auto& c : cases) {
     TempRoot root;

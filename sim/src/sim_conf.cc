@@ -6,6 +6,8 @@
 
 #include "core/key_value.h"
 #include "platform/env.h"
+#include "updater/flash_report.h"
+#include "updater/mtd.h"
 
 namespace vemo::sim {
 namespace {
@@ -40,6 +42,21 @@ bool IsDevice(const std::string& name) {
   return name.size() > 3 && name.compare(0, 3, "mtd") == 0 && IsNumber(name.substr(3));
 }
 
+// Whether the root's model has the device `name` (every model has md0 and vemobios;
+// the flash devices are those of its partition table).
+bool ModelHasDevice(const std::string& name) {
+  if (name.compare(0, 3, "mtd") != 0) {
+    return true;
+  }
+  updater::InstallFlashTables();
+  for (int i = 0; gPartitionDevices[i].device != nullptr; ++i) {
+    if ("/dev/" + name == gPartitionDevices[i].device) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void Set(const std::string& key, const std::string& value) {
   if (VLIBCFileSetKeyValue(kSimConf, key.c_str(), value.c_str(), "%s=%s\n") < 0) {
     throw std::runtime_error("cannot write " + platform::Env::Current()->Resolve(kSimConf));
@@ -60,6 +77,9 @@ void SetDeviceFault(const std::string& op, const std::string& device, const std:
   }
   if (!IsDevice(device)) {
     throw std::invalid_argument("unknown device \"" + device + "\" (mtdN, md0 or vemobios)");
+  }
+  if (!ModelHasDevice(device)) {
+    throw std::invalid_argument("the model has no device \"" + device + "\"");
   }
   if (!IsCallList(calls)) {
     throw std::invalid_argument("calls must be numbers from 1, e.g. 1,2: \"" + calls + "\"");

@@ -55,6 +55,8 @@ TEST_F(SimConfTest, RefusesSettingsTheSimulationWouldIgnore) {
       {{"read", "mtd1", "1"}, "unknown operation"},
       {{"erase", "sda1", "1"}, "unknown device"},
       {{"erase", "mtd", "1"}, "unknown device"},
+      {{"erase", "mtd8", "1"}, "the model has no device \"mtd8\""},
+      {{"erase", "mtd1", "one"}, "calls must be"},
       {{"erase", "mtd1", "0"}, "calls must be"},
       {{"erase", "mtd1", "1,,2"}, "calls must be"},
       {{"erase", "mtd1", "1 2"}, "calls must be"},

@@ -1,8 +1,8 @@
 // Small string functions used throughout the library: trimming (the rule the
 // configuration file formats rely on), splitting into string lists, growing
 // concatenation and formatting into heap buffers, replacement, ASCII lower-casing, the
-// colon decoding and backslash escaping of stored values, and the buffer growth used
-// by other parts of the system.
+// colon decoding and backslash escaping of stored values, the appliance's 32-bit number
+// conversion, and the buffer growth used by other parts of the system.
 //
 // Functions that write into a caller's buffer never write past the size given.
 // Heap buffers handed back are freed with free() (VLIBCStrFree for VLIBCStrFormat).
@@ -13,6 +13,12 @@
 #include <stddef.h>
 
 struct VEMO_SZ_LIST;
+
+// The decimal number at the start of `sz` (after blanks, with an optional sign) as the
+// appliance's 32-bit conversion reads it: a value beyond the 32-bit range saturates
+// to INT32_MIN or INT32_MAX instead of wrapping; 0 when there are no digits or `sz`
+// is NULL.
+int VLIBCStrToInt32(const char* sz);
 
 // Removes space, tab, carriage return and line feed at both ends of `sz`, then one
 // pair of enclosing double quotes (when what is left is longer than one character and

@@ -10,7 +10,8 @@ namespace vemo::sim {
 
 // Sets "fault.OP.DEVICE=CALLS": the listed calls (from 1, e.g. "1,2") of OP (info,
 // unlock, erase, resize, fis, open, write, corrupt) on DEVICE (e.g. "mtd2") fail.
-// Throws std::invalid_argument for another operation, device name or call list.
+// Throws std::invalid_argument for another operation, a device name that is none or
+// names a device the root's model lacks, or a call list that is not numbers from 1.
 void SetDeviceFault(const std::string& op, const std::string& device, const std::string& calls);
 
 // Sets "fault.reserve" or "fault.release" (OP) to an errno name such as "EBUSY".

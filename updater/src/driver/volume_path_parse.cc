@@ -1,19 +1,12 @@
 #include <cctype>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/log.h"
+#include "core/str.h"
 #include "updater/precheck.h"
 
 namespace {
 constexpr char kSource[] = "updater";
-
-// The decimal number at the start of `text`, held to the range of int.
-int Number(const char* text) {
-  const long long number = std::strtoll(text, nullptr, 10);
-  return number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
-}
 
 // Whether `rest` is one or more digits ending at the end of the path or at a '/'.
 bool IsNumberedRest(const char* rest) {
@@ -49,7 +42,7 @@ int VEMOVolumePathParse(const char* szPath, int* pNumber, int* pKind) {
       break;
     }
     *pKind = shape.kind;
-    *pNumber = Number(rest);
+    *pNumber = VLIBCStrToInt32(rest);
     return 1;
   }
   vemo::Log(LOG_DEBUG, "%s:%d NOT supported volume path: %s", kSource, __LINE__, szPath);

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 
 #include "core/key_value.h"
 #include "core/log.h"
@@ -44,8 +45,10 @@ int UPDTUpdateConfig(const char* szVersionFile, const char* szEvent, int fFlagge
   }
   char szBuild[64] = {};
   if (VLIBCFileGetKeyValue(szVersionFile, "buildnumber", szBuild, sizeof szBuild, 0) < 1) {
+    // A path that the root refuses resolves to nothing: the message shows it as given.
+    const std::string resolved = vemo::platform::Env::Current()->Resolve(szVersionFile);
     vemo::Log(LOG_ERR, "%s:%d failed to get buildnumber from %s", kSource, __LINE__,
-              vemo::platform::Env::Current()->Resolve(szVersionFile).c_str());
+              resolved.empty() ? szVersionFile : resolved.c_str());
     return -1;
   }
   const int build = vemo::updater::VersionNumber(szBuild);

@@ -74,9 +74,21 @@ bool SimFlash::Geometry(const char* field, unsigned long long* value) const {
 }
 
 bool SimFlash::SetGeometry(const char* field, unsigned long long value) const {
-  std::ofstream out(GeometryFile(field), std::ios::trunc);
-  out << value << '\n';
-  return out.good();
+  // The kernel changes a partition's geometry at once: the value goes to a temporary
+  // file (beside the root's top, away from the geometry) renamed over the old one, so
+  // that neither a reader nor a cut ever meets a half-written value.
+  std::string temp = root_ + "/." + name_ + "." + field + ".XXXXXX";
+  UniqueFd fd(mkstemp(temp.data()));
+  if (fd.get() < 0) {
+    return false;
+  }
+  const std::string text = std::to_string(value) + "\n";
+  if (write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+      fchmod(fd.get(), 0644) != 0 || rename(temp.c_str(), GeometryFile(field).c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 ssize_t SimFlash::Write(int fd, const void* buffer, size_t size) {

@@ -37,9 +37,6 @@ class SimFaults {
   std::map<std::string, int> calls_;  // "op.device" -> calls so far
 };
 
-// The errno value of a name such as "EBUSY", or of a decimal number; 0 when unknown.
-int ErrnoFromName(const std::string& name);
-
 }  // namespace vemo::platform
 
 #endif  // VEMO_PLATFORM_SIM_SETTINGS_H_

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/errno_name.h"
 #include "posix_env.h"
 #include "sim_devices.h"
 #include "sim_settings.h"

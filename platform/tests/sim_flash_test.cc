@@ -1,16 +1,19 @@
 // The simulated appliance's flash partitions and the faults of its devices.
 #include <endian.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/device.h"
 #include "platform/env.h"
+#include "platform/handles.h"
 #include "platform/mtd.h"
 #include "test_root.h"
 
@@ -112,6 +115,33 @@ TEST_F(SimulatedMtdTest, ModifyPartitionMovesAndResizes) {
   uint32_t shrink[2] = {0, kErase};
   ASSERT_EQ(Request(VEMO_MTD_MODIFY_PARTITION, shrink), 0);
   EXPECT_EQ(root_.Read("/dev/mtd1"), std::string(kErase, 'a'));
+}
+
+// The geometry changes at once: each value file is replaced by a new one (a reader
+// that opened the old file still reads the old value; no temporary file is left in the
+// geometry's directory), so a cut never leaves a half-written value.
+TEST_F(SimulatedMtdTest, GeometryFilesAreReplacedWhole) {
+  ScopedSimulation sim(root_);
+  const vemo::platform::UniqueFd old_offset(
+      open(root_.Host("/sys/class/mtd/mtd1/offset").c_str(), O_RDONLY | O_CLOEXEC));
+  uint32_t move[2] = {3 * kErase, 4 * kErase};
+  ASSERT_EQ(Request(VEMO_MTD_MODIFY_PARTITION, move), 0);
+  erase_info_user whole{0, 4 * kErase};
+  ASSERT_EQ(Request(MEMUNLOCK, &whole), 0);
+  char text[16] = {};
+  ASSERT_GE(pread(old_offset.get(), text, sizeof text - 1, 0), 0);
+  EXPECT_STREQ(text, "65536\n");
+  EXPECT_EQ(root_.Read("/sys/class/mtd/mtd1/offset"), std::to_string(3 * kErase) + "\n");
+  EXPECT_EQ(root_.Read("/sys/class/mtd/mtd1/locked"), "0\n");
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root_.Host("/sys/class/mtd/mtd1"))) {
+    ++files;
+    EXPECT_EQ(entry.path().filename().string().find('.'), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(files, 5u);  // name, offset, size, erasesize, locked
+  for (const auto& entry : std::filesystem::directory_iterator(root_.root())) {
+    EXPECT_EQ(entry.path().filename().string().find(".mtd1."), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(SimulatedMtdTest, WritesStopAtTheEndOfThePartition) {

@@ -6,6 +6,7 @@
 
 #include "core/key_value.h"
 #include "platform/env.h"
+#include "platform/errno_name.h"
 #include "updater/flash_report.h"
 #include "updater/mtd.h"
 
@@ -91,9 +92,7 @@ void SetCallFault(const std::string& op, const std::string& error) {
   if (op != "reserve" && op != "release") {
     throw std::invalid_argument("unknown kernel call fault \"" + op + "\"");
   }
-  bool name = error.size() > 1 && error[0] == 'E' &&
-              error.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1) == std::string::npos;
-  if (!name && !IsNumber(error)) {
+  if (platform::ErrnoFromName(error) == 0) {
     throw std::invalid_argument("not an errno name: \"" + error + "\"");
   }
   Set("fault." + op, error);

@@ -61,6 +61,8 @@ TEST_F(SimConfTest, RefusesSettingsTheSimulationWouldIgnore) {
       {{"erase", "mtd1", "1,,2"}, "calls must be"},
       {{"erase", "mtd1", "1 2"}, "calls must be"},
       {{"reserve", "busy"}, "not an errno name"},
+      {{"reserve", "EFOO"}, "not an errno name"},
+      {{"release", "0"}, "not an errno name"},
       {{"resize", "EBUSY"}, "unknown kernel call fault"},
   };
   for (const auto& c : kCases) {

@@ -14,7 +14,8 @@ namespace vemo::sim {
 // names a device the root's model lacks, or a call list that is not numbers from 1.
 void SetDeviceFault(const std::string& op, const std::string& device, const std::string& calls);
 
-// Sets "fault.reserve" or "fault.release" (OP) to an errno name such as "EBUSY".
+// Sets "fault.reserve" or "fault.release" (OP) to an errno name such as "EBUSY" (or
+// its number). Throws std::invalid_argument for another OP or an unknown errno name.
 void SetCallFault(const std::string& op, const std::string& error);
 
 // Sets "free.PATH=BYTES" (an absolute appliance path; bytes a multiple of 4096).

@@ -1,0 +1,133 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "core/file_dir.h"
+#include "core/log.h"
+#include "owned_lists.h"
+#include "platform/env.h"
+#include "platform/handles.h"
+#include "plugin_error_keeper.h"
+#include "service/plugin.h"
+#include "text_field.h"
+
+namespace {
+
+constexpr char kSource[] = "plugin_init";
+
+// The interface version that the scripts of each module must speak.
+struct Module {
+  const char* name;
+  int major;
+  int minor;
+};
+constexpr Module kModules[] = {
+    {"share", 2, 0}, {"user", 1, 0},           {"service", 1, 0}, {"net", 1, 0},
+    {"group", 1, 0}, {"task_scheduler", 1, 0}, {"dirsvs", 1, 0},
+};
+
+const char* const kScriptDirs[] = {"/usr/libexec/", "/usr/local/libexec/"};
+
+const Module* FindModule(const char* name) {
+  for (const Module& module : kModules) {
+    if (std::strcmp(module.name, name) == 0) {
+      return &module;
+    }
+  }
+  return nullptr;
+}
+
+// An event name stays one directory below the script directories.
+bool IsEventName(std::string_view event) {
+  return !event.empty() && event != "." && event != ".." &&
+         event.find('/') == std::string_view::npos;
+}
+
+// Whether the executable file `path` answers "--sdk-mod-ver" with a version
+// "MAJOR.MINOR" that `module` accepts: the same major and a minor not above its own.
+bool SpeaksVersion(const std::string& path, const Module& module) {
+  vemo::platform::Env* env = vemo::platform::Env::Current();
+  const std::string resolved = env->Resolve(path);
+  struct stat st;
+  if (stat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      access(resolved.c_str(), X_OK) != 0) {
+    return false;
+  }
+  vemo::platform::UniquePipe pipe(
+      env->Popen(vemo::platform::ShellQuote(env->Program(path)) + " --sdk-mod-ver"));
+  char line[1024];
+  if (!pipe || std::fgets(line, sizeof line, pipe.get()) == nullptr) {
+    return false;
+  }
+  const std::string version(vemo::service::TrimBlanks(line));
+  int major = 0;
+  int minor = 0;
+  int length = 0;
+  if (std::sscanf(version.c_str(), "%d.%d%n", &major, &minor, &length) != 2 ||
+      static_cast<size_t>(length) != version.size()) {
+    return false;
+  }
+  return major == module.major && minor <= module.minor;
+}
+
+// Appends the accepted scripts of one directory, in name order, to *scripts.
+bool AddScripts(const std::string& dir, const Module& module, VEMO_SZ_LIST** scripts) {
+  struct stat st;
+  if (stat(vemo::platform::Env::Current()->Resolve(dir).c_str(), &st) != 0 ||
+      !S_ISDIR(st.st_mode)) {
+    return true;
+  }
+  vemo::service::OwnedList names(VLIBCSzListAlloc(1024));
+  if (!names || VLIBCFileEnumDir(dir.c_str(), names.ref(), nullptr, VLIBC_LIST_FILES) < 0) {
+    vemo::Log(LOG_ERR, "%s:%d Plugin file enum fail!:%s" VEMO_ERROR_FORMAT, kSource, __LINE__,
+              dir.c_str(), VEMO_ERROR_ARGS);
+    return false;
+  }
+  VLIBCSzListSort(names.get(), VEMO_SZLIST_SORTED);
+  for (int i = 0; i < names.get()->nItem; ++i) {
+    const std::string path = dir + "/" + VLIBCSzListGet(names.get(), i);
+    if (SpeaksVersion(path, module) && VLIBCSzListPush(scripts, path.c_str()) < 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int VEMOPluginInit(const char* szModule, const char* szEvent, VEMO_PLUGIN_HANDLE* pHandle) {
+  vemo::service::ErrorCodeKeeper keeper(kSource, __LINE__);
+  if (pHandle == nullptr) {
+    return -1;
+  }
+  *pHandle = {};
+  vemo::service::OwnedList scripts(VLIBCSzListAlloc(1024));
+  vemo::service::OwnedHash args(VLIBCSzHashAlloc(1024));
+  const Module* module = szModule != nullptr ? FindModule(szModule) : nullptr;
+  bool ok = true;
+  if (!scripts || !args) {
+    VLIBCErrorSet(VLIBC_ERR_BUFFER_TOO_SMALL, kSource, __LINE__);
+    ok = false;
+  } else if (module == nullptr || szEvent == nullptr || !IsEventName(szEvent)) {
+    VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
+    ok = false;
+  } else {
+    for (const char* base : kScriptDirs) {
+      ok = ok && AddScripts(base + std::string(szEvent), *module, scripts.ref());
+    }
+  }
+  if (!ok) {
+    vemo::Log(LOG_ERR, "%s:%d Plugin init Failed (module %s envent %s) " VEMO_ERROR_FORMAT, kSource,
+              __LINE__, szModule != nullptr ? szModule : "(null)",
+              szEvent != nullptr ? szEvent : "(null)", VEMO_ERROR_ARGS);
+    return -1;
+  }
+  pHandle->pScripts = scripts.release();
+  pHandle->pArgs = args.release();
+  pHandle->fInit = 1;
+  return 0;
+}

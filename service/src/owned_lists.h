@@ -1,12 +1,10 @@
-// Owned records and containers of this library, freed with their free function when
+// Owned records of this library, freed with their free function when
 // they go out of scope; ref() passes one by reference to the functions that grow it.
 #ifndef VEMO_SERVICE_OWNED_LISTS_H_
 #define VEMO_SERVICE_OWNED_LISTS_H_
 
 #include <utility>
 
-#include "core/sz_hash.h"
-#include "core/sz_list.h"
 #include "service/firewall.h"
 #include "service/port_range.h"
 #include "service/service_conf.h"
@@ -49,8 +47,6 @@ using OwnedSections = Owned<VEMO_SERVICE_CONF_SECTION, VEMOServiceConfSectionFre
 using OwnedFiles = Owned<VEMO_SERVICE_CONF_FILE, VEMOServiceConfFileFree>;
 using OwnedRanges = Owned<VLIBPortRange, VLIBPortRangeFree>;
 using OwnedRegistry = Owned<VEMO_FIREWALL_SERVICE, VEMOFirewallServiceFree>;
-using OwnedHash = Owned<VEMO_SZ_HASH, VLIBCSzHashFree>;
-using OwnedList = Owned<VEMO_SZ_LIST, VLIBCSzListFree>;
 
 }  // namespace vemo::service
 

@@ -1,12 +1,14 @@
 #include "service/service_conf.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "stand_ins.h"
 #include "test_root.h"
 
 namespace {
@@ -224,6 +226,174 @@ TEST_F(ConfFileTest, SectionGetTellsMissingFromBroken) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->next, nullptr);
   VEMOServiceConfSectionFree(list);
+}
+
+// The TFTP service as the migration step writes it.
+class SectionSetTest : public ConfFileTest {
+ protected:
+  SectionSetTest() {
+    vemo::service::testing::PrepareRoot(root_);
+    std::strcpy(section_.name, "TFTP");
+    std::strcpy(section_.title, "TFTP");
+    std::strcpy(section_.titleKeySection, "firewall");
+    std::strcpy(section_.titleKey, "firewall_service_opt_tftp");
+    std::strcpy(section_.desc, "TFTP");
+    std::strcpy(section_.descKeySection, "firewall");
+    std::strcpy(section_.descKey, "firewall_service_desc_tftp");
+    section_.portForward = 1;
+    SetPorts("69/udp");
+    std::strcpy(request_.fileName, "vemo_tftpsys.sc");
+    std::strcpy(request_.serviceName, "TFTP");
+  }
+  ~SectionSetTest() override {
+    VEMOServiceConfPortFree(section_.dstPorts);
+    VEMOServiceConfPortFree(section_.srcPorts);
+  }
+
+  void SetPorts(const char* text) {
+    VEMOServiceConfPortFree(section_.dstPorts);
+    section_.dstPorts = nullptr;
+    ASSERT_GT(VEMOServiceConfPortsGet(text, 1, &section_.dstPorts), 0);
+  }
+
+  VEMO_SERVICE_CONF_SECTION section_ = {};
+  VEMO_SERVICE_CONF_SET_REQ request_ = {1, 1, 1, VEMO_SERVICE_SET_WRITE_FILE, "", "", 1};
+};
+
+// A new file begins with a line break. Entries come in the hash's slot order: desc, src.ports, title, port_forward, title_key,
+// dst.ports, desc_key.
+constexpr char kTftpSection[] =
+    "\n[TFTP]\n"
+    "desc=\"TFTP\"\n"
+    "title=\"TFTP\"\n"
+    "port_forward=\"yes\"\n"
+    "title_key=\"firewall:firewall_service_opt_tftp\"\n"
+    "dst.ports=\"69/udp\"\n"
+    "desc_key=\"firewall:firewall_service_desc_tftp\"\n";
+
+TEST_F(SectionSetTest, WritesTheSectionOnceAndReplacesItAfterwards) {
+  ASSERT_EQ(VEMOServiceConfSectionSet(&request_, &section_), 0) << root_.Syslog();
+  EXPECT_EQ(root_.Read(kSystemFile), kTftpSection);
+  ASSERT_EQ(VEMOServiceConfSectionSet(&request_, &section_), 0) << root_.Syslog();
+  EXPECT_EQ(root_.Read(kSystemFile), kTftpSection);
+
+  // A second write with other ports replaces the section and keeps the others.
+  root_.Write(kSystemFile, std::string("[other]\ndesc=o\ntitle=o\ndst.ports=7/tcp") +
+                               kTftpSection);
+  SetPorts("69,1069:1070/udp");
+  ASSERT_EQ(VEMOServiceConfPortsGet("53/udp", 0, &section_.srcPorts), 1);
+  section_.portForward = 0;
+  ASSERT_EQ(VEMOServiceConfSectionSet(&request_, &section_), 0) << root_.Syslog();
+  const std::string replaced =
+      "[other]\ndesc=o\ntitle=o\ndst.ports=7/tcp\n"
+      "[TFTP]\ndesc=\"TFTP\"\nsrc.ports=\"53/udp\"\ntitle=\"TFTP\"\nport_forward=\"no\"\n"
+      "title_key=\"firewall:firewall_service_opt_tftp\"\ndst.ports=\"1069:1070,69/udp\"\n"
+      "desc_key=\"firewall:firewall_service_desc_tftp\"\n";
+  EXPECT_EQ(root_.Read(kSystemFile), replaced);
+  // Written again without source ports, the section keeps none.
+  VEMOServiceConfPortFree(section_.srcPorts);
+  section_.srcPorts = nullptr;
+  ASSERT_EQ(VEMOServiceConfSectionSet(&request_, &section_), 0);
+  EXPECT_EQ(root_.Read(kSystemFile).find("src.ports"), std::string::npos);
+
+  // Directory bit 1 alone chooses the packages' directory.
+  request_.directory = 2;
+  ASSERT_EQ(VEMOServiceConfSectionSet(&request_, &section_), 0);
+  EXPECT_TRUE(root_.Exists("/usr/local/etc/services.d/vemo_tftpsys.sc"));
+}
+
+TEST_F(SectionSetTest, APortOfAnotherFirewallServiceIsRefusedAndNoFileIsLeft) {
+  SetPorts("2222,22/tcp");  // ssh is a built-in TCP service
+  EXPECT_EQ(VEMOServiceConfSectionSet(&request_, &section_), -1);
+  EXPECT_FALSE(root_.Exists(kSystemFile));
+  EXPECT_FALSE(root_.Exists("/usr/vemo/etc/services.d"));
+  EXPECT_NE(root_.Syslog().find("err\tservice_conf_section_set:N Port conflict with existing "
+                                "ports! (port: 22,2222/tcp)[0x0D00 service_conf_section_set:N]\n"),
+            std::string::npos)
+      << root_.Syslog();
+  // The same port over UDP belongs to no firewall service.
+  SetPorts("22/udp");
+  EXPECT_EQ(VEMOServiceConfSectionSet(&request_, &section_), 0);
+  // A service may keep its own ports: TFTP's 69 is skipped when TFTP is written again.
+  SetPorts("69/udp");
+  EXPECT_EQ(VEMOServiceConfSectionSet(&request_, &section_), 0);
+}
+
+TEST_F(SectionSetTest, TheRouterToolGetsQuotedWordsAndAFailureRemovesTheNewFile) {
+  using vemo::service::testing::RecordingStandIn;
+  request_.flags = VEMO_SERVICE_SET_WRITE_FILE | VEMO_SERVICE_SET_ROUTER_RULE;
+  request_.restartMask = 3;
+  SetPorts("6000:6010,69/tcp,udp");
+  RecordingStandIn(root_, "/usr/vemo/sbin/vemoroutertool", "echo ok\n");
+  ASSERT_EQ(VEMOServiceConfSectionSet(&request_, &section_), 0) << root_.Syslog();
+  EXPECT_EQ(root_.Read(vemo::service::testing::kRecord),
+            "vemoroutertool --set TFTP 69,6000-6010 tcp,udp yes\n");
+  EXPECT_TRUE(root_.Exists(kSystemFile));
+
+  // A full router table fails the write; the file this call created goes again.
+  std::strcpy(request_.fileName, "new.sc");
+  RecordingStandIn(root_, "/usr/vemo/sbin/vemoroutertool", "echo 'Exceed max router rule'\n");
+  EXPECT_EQ(VEMOServiceConfSectionSet(&request_, &section_), -1);
+  EXPECT_FALSE(root_.Exists("/usr/vemo/etc/services.d/new.sc"));
+  EXPECT_NE(root_.Syslog().find("Exceed max router rules![0x2900 service_conf_section_set:N]"),
+            std::string::npos);
+  // So does a tool that says nothing; an existing file keeps its sections.
+  RecordingStandIn(root_, "/usr/vemo/sbin/vemoroutertool", "exit 1\n");
+  std::strcpy(request_.fileName, "vemo_tftpsys.sc");
+  const std::string before = root_.Read(kSystemFile);
+  EXPECT_EQ(VEMOServiceConfSectionSet(&request_, &section_), -1);
+  EXPECT_EQ(root_.Read(kSystemFile), before);
+}
+
+TEST_F(SectionSetTest, RestartAfterTheWriteReloadsTheFirewallAndTheRouter) {
+  using vemo::service::testing::RecordingStandIn;
+  request_.action = 2;
+  request_.restartMask = 3;
+  RecordingStandIn(root_, "/usr/vemo/etc/rc.d/S01iptables.sh");
+  RecordingStandIn(root_, "/usr/vemo/etc/rc.d/S13vemorelayd.sh");
+  RecordingStandIn(root_, "/usr/vemo/sbin/vemoroutertool");
+  ASSERT_EQ(VEMOServiceConfSectionSet(&request_, &section_), 0) << root_.Syslog();
+  EXPECT_EQ(root_.Read(vemo::service::testing::kRecord),
+            "S01iptables.sh force-reload 0 " + root_.Host("/etc/firewall") +
+                "\nvemoroutertool --hup\nS13vemorelayd.sh hup\n")
+      << root_.Syslog();
+  // A failing restart is logged and does not fail the write.
+  root_.Write("/usr/vemo/etc/rc.d/S01iptables.sh", "#!/bin/sh\nexit 1\n", 0755);
+  EXPECT_EQ(VEMOServiceConfSectionSet(&request_, &section_), 0);
+  EXPECT_NE(root_.Syslog().find("Restart service fail"), std::string::npos);
+}
+
+TEST_F(SectionSetTest, BadRequestsChangeNothing) {
+  const std::function<void(VEMO_SERVICE_CONF_SET_REQ*, VEMO_SERVICE_CONF_SECTION*)> changes[] = {
+      [](auto* r, auto*) { r->action = 3; },
+      [](auto* r, auto*) { r->restartMask = 0; },
+      [](auto* r, auto*) { r->operation = 4; },
+      [](auto* r, auto*) { r->flags = 32; },
+      [](auto* r, auto*) { r->directory = 0; },
+      [](auto* r, auto*) { std::strcpy(r->fileName, ""); },
+      [](auto* r, auto*) { std::strcpy(r->fileName, "../../../etc/passwd"); },
+      [](auto* r, auto*) { std::strcpy(r->fileName, "sub/x.sc"); },
+      [](auto* r, auto*) { std::strcpy(r->serviceName, ""); },
+      [](auto* r, auto*) { std::strcpy(r->serviceName, "TFTP;reboot"); },
+      [](auto* r, auto*) { std::strcpy(r->serviceName, "a b"); },
+      [](auto*, auto* s) { std::strcpy(s->desc, ""); },
+      [](auto*, auto* s) { std::strcpy(s->title, "two\n[lines]"); },
+      [](auto*, auto* s) { std::strcpy(s->descKey, "x\ry"); },
+  };
+  for (const auto& change : changes) {
+    VEMO_SERVICE_CONF_SET_REQ request = request_;
+    VEMO_SERVICE_CONF_SECTION section = section_;
+    change(&request, &section);
+    VLIBCErrorSet(0, nullptr, 0);
+    EXPECT_EQ(VEMOServiceConfSectionSet(&request, &section), -1);
+    EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_BAD_PARAMETER);
+  }
+  VEMO_SERVICE_CONF_SECTION no_ports = section_;
+  no_ports.dstPorts = nullptr;
+  EXPECT_EQ(VEMOServiceConfSectionSet(&request_, &no_ports), -1);
+  EXPECT_EQ(VEMOServiceConfSectionSet(nullptr, &section_), -1);
+  EXPECT_FALSE(root_.Exists("/usr/vemo/etc/services.d"));
+  EXPECT_FALSE(root_.Exists("/usr/local/etc/services.d"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/container_handle.h"
 #include "core/file_dir.h"
 #include "core/file_lines.h"
 #include "core/log.h"
@@ -14,7 +15,7 @@ constexpr char kSource[] = "service_conf_enum";
 // Reads the ".sc" files of `dir` in name order onto the list; returns how many were
 // read. A directory that is missing or cannot be listed holds none.
 int ReadDirectory(const char* dir, VEMO_SERVICE_CONF_FILE** list) {
-  vemo::service::OwnedList names(VLIBCSzListAlloc(1024));
+  vemo::core::SzList names(VLIBCSzListAlloc(1024));
   if (!names ||
       VLIBCFileEnumDir(dir, names.ref(), ".sc", VLIBC_LIST_FILES | VLIBC_LINE_AT_END) < 0) {
     return 0;

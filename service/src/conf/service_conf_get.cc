@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/container_handle.h"
 #include "core/log.h"
 #include "core/section.h"
 #include "owned_lists.h"
@@ -15,7 +16,7 @@ constexpr char kGlobal[] = "global";
 
 // Reads the "[global]" keys of the file into `file` (defaults when absent).
 bool ReadGlobal(const char* path, VEMO_SERVICE_CONF_FILE* file) {
-  vemo::service::OwnedHash hash(VLIBCSzHashAlloc(1024));
+  vemo::core::SzHash hash(VLIBCSzHashAlloc(1024));
   if (!hash || VLIBCFileGetSection(path, kGlobal, hash.ref()) < 0) {
     return false;
   }
@@ -37,7 +38,7 @@ int VEMOServiceConfGet(const char* szFile, VEMO_SERVICE_CONF_FILE** ppList) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::service::OwnedList names(VLIBCSzListAlloc(1024));
+  vemo::core::SzList names(VLIBCSzListAlloc(1024));
   if (!names || VLIBCFileEnumSection(szFile, names.ref()) < 0) {
     return -1;
   }

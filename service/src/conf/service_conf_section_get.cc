@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/container_handle.h"
 #include "core/log.h"
 #include "core/section.h"
 #include "owned_lists.h"
@@ -38,7 +39,7 @@ int VEMOServiceConfSectionGet(const char* szFile, const char* szSection,
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::service::OwnedHash hash(VLIBCSzHashAlloc(1024));
+  vemo::core::SzHash hash(VLIBCSzHashAlloc(1024));
   if (!hash) {
     return -1;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/container_handle.h"
 #include "core/file_status.h"
 #include "core/log.h"
 #include "core/proc.h"
@@ -109,7 +110,7 @@ bool WriteFile(const VEMO_SERVICE_CONF_SET_REQ* req, const VEMO_SERVICE_CONF_SEC
     }
     created->Remember(path);
   }
-  vemo::service::OwnedHash hash(VLIBCSzHashAlloc(1024));
+  vemo::core::SzHash hash(VLIBCSzHashAlloc(1024));
   if (!hash || VLIBCFileGetSection(path.c_str(), req->serviceName, hash.ref()) < 0) {
     vemo::Log(LOG_ERR, "%s:%d failed to get section(%s) from %s", kSource, __LINE__,
               req->serviceName, path.c_str());

@@ -1,5 +1,6 @@
 #include "firewall_rules.h"
 
+#include "core/container_handle.h"
 #include "core/error.h"
 #include "core/section.h"
 #include "owned_lists.h"
@@ -8,7 +9,7 @@ namespace vemo::service {
 
 bool ReadRuleServices(const std::string& profile, std::vector<std::string>* services) {
   const std::string path = std::string(kFirewallDir) + "/" + profile + ".conf";
-  OwnedList rules(VLIBCSzListAlloc(1024));
+  vemo::core::SzList rules(VLIBCSzListAlloc(1024));
   if (!rules || VLIBCFileEnumSection(path.c_str(), rules.ref()) < 0) {
     return false;
   }

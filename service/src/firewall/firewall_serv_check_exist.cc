@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/container_handle.h"
 #include "core/file_dir.h"
 #include "core/log.h"
 #include "firewall_rules.h"
@@ -35,7 +36,7 @@ int VEMOFirewallServCheckExist(const char* szService) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::service::OwnedList profiles(VLIBCSzListAlloc(1024));
+  vemo::core::SzList profiles(VLIBCSzListAlloc(1024));
   const int count =
       profiles ? VLIBCFileEnumDir(vemo::service::kFirewallDir, profiles.ref(), nullptr, 0) : -1;
   if (count <= 0) {

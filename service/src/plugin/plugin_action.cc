@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/container_handle.h"
 #include "core/log.h"
 #include "core/proc.h"
 #include "owned_lists.h"
@@ -25,7 +26,7 @@ constexpr int kErrChildFailed = 0x8000;
 // In the child: the environment becomes PATH and the handle's arguments. False when a
 // variable cannot be set.
 bool SetEnvironment(const VEMO_PLUGIN_HANDLE* handle) {
-  vemo::service::OwnedList names(VLIBCSzListAlloc(1024));
+  vemo::core::SzList names(VLIBCSzListAlloc(1024));
   if (!names || VLIBCSzHashEnumKey(handle->pArgs, names.ref()) < 0 || clearenv() != 0 ||
       setenv("PATH", kPath, 1) != 0) {
     return false;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "core/container_handle.h"
 #include "core/file_dir.h"
 #include "core/log.h"
 #include "owned_lists.h"
@@ -81,7 +83,7 @@ bool AddScripts(const std::string& dir, const Module& module, VEMO_SZ_LIST** scr
       !S_ISDIR(st.st_mode)) {
     return true;
   }
-  vemo::service::OwnedList names(VLIBCSzListAlloc(1024));
+  vemo::core::SzList names(VLIBCSzListAlloc(1024));
   if (!names || VLIBCFileEnumDir(dir.c_str(), names.ref(), nullptr, VLIBC_LIST_FILES) < 0) {
     vemo::Log(LOG_ERR, "%s:%d Plugin file enum fail!:%s" VEMO_ERROR_FORMAT, kSource, __LINE__,
               dir.c_str(), VEMO_ERROR_ARGS);
@@ -105,8 +107,8 @@ int VEMOPluginInit(const char* szModule, const char* szEvent, VEMO_PLUGIN_HANDLE
     return -1;
   }
   *pHandle = {};
-  vemo::service::OwnedList scripts(VLIBCSzListAlloc(1024));
-  vemo::service::OwnedHash args(VLIBCSzHashAlloc(1024));
+  vemo::core::SzList scripts(VLIBCSzListAlloc(1024));
+  vemo::core::SzHash args(VLIBCSzHashAlloc(1024));
   const Module* module = szModule != nullptr ? FindModule(szModule) : nullptr;
   bool ok = true;
   if (!scripts || !args) {
@@ -126,8 +128,8 @@ int VEMOPluginInit(const char* szModule, const char* szEvent, VEMO_PLUGIN_HANDLE
               szEvent != nullptr ? szEvent : "(null)", VEMO_ERROR_ARGS);
     return -1;
   }
-  pHandle->pScripts = scripts.release();
-  pHandle->pArgs = args.release();
+  pHandle->pScripts = std::exchange(*scripts.ref(), nullptr);
+  pHandle->pArgs = std::exchange(*args.ref(), nullptr);
   pHandle->fInit = 1;
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/container_handle.h"
 #include "core/file_status.h"
 #include "core/key_value.h"
 #include "core/log.h"
@@ -105,13 +106,13 @@ bool Check::Router() {
   if (!VLIBCFileExist(kRuleFile)) {
     return true;
   }
-  vemo::service::OwnedList sections(VLIBCSzListAlloc(1024));
+  vemo::core::SzList sections(VLIBCSzListAlloc(1024));
   if (!sections || VLIBCFileEnumSection(kRuleFile, sections.ref()) < 0) {
     return false;
   }
   for (int i = 0; i < sections.get()->nItem; ++i) {
     const char* name = VLIBCSzListGet(sections.get(), i);
-    vemo::service::OwnedHash rule(VLIBCSzHashAlloc(1024));
+    vemo::core::SzHash rule(VLIBCSzHashAlloc(1024));
     const char* keys[] = {"protocol name", "s_port", "r_port"};
     bool complete = rule && VLIBCFileGetSection(kRuleFile, name, rule.ref()) > 0;
     for (const char* key : keys) {

@@ -260,8 +260,8 @@ class SectionSetTest : public ConfFileTest {
   VEMO_SERVICE_CONF_SET_REQ request_ = {1, 1, 1, VEMO_SERVICE_SET_WRITE_FILE, "", "", 1};
 };
 
-// A new file begins with a line break. Entries come in the hash's slot order: desc, src.ports, title, port_forward, title_key,
-// dst.ports, desc_key.
+// A new file begins with a line break. Entries come in the hash's slot order: desc, src.ports,
+// title, port_forward, title_key, dst.ports, desc_key.
 constexpr char kTftpSection[] =
     "\n[TFTP]\n"
     "desc=\"TFTP\"\n"
@@ -278,8 +278,7 @@ TEST_F(SectionSetTest, WritesTheSectionOnceAndReplacesItAfterwards) {
   EXPECT_EQ(root_.Read(kSystemFile), kTftpSection);
 
   // A second write with other ports replaces the section and keeps the others.
-  root_.Write(kSystemFile, std::string("[other]\ndesc=o\ntitle=o\ndst.ports=7/tcp") +
-                               kTftpSection);
+  root_.Write(kSystemFile, std::string("[other]\ndesc=o\ntitle=o\ndst.ports=7/tcp") + kTftpSection);
   SetPorts("69,1069:1070/udp");
   ASSERT_EQ(VEMOServiceConfPortsGet("53/udp", 0, &section_.srcPorts), 1);
   section_.portForward = 0;

@@ -16,8 +16,8 @@ constexpr char kRecord[] = "/record";
 // record, then runs `body` (shell).
 inline void RecordingStandIn(const vemo::testing::TempRoot& root, const std::string& path,
                              const std::string& body = "") {
-  root.Write(path,
-             "#!/bin/sh\necho \"${0##*/} $*\" >> '" + root.Host(kRecord) + "'\n" + body, 0755);
+  root.Write(path, "#!/bin/sh\necho \"${0##*/} $*\" >> '" + root.Host(kRecord) + "'\n" + body,
+             0755);
 }
 
 // A root with "/tmp" (for the lock files) and the settings of a standard appliance: the

@@ -9,6 +9,13 @@ const std::vector<Command> kCommands = {
      "  vemoctl flash restore PATCH_DIR    the flash brought back from the complete backup "
      "in PATCH_DIR/b@ckup\n",
      FlashCommand},
+    {"services", "  vemoctl services                   the firewall service registry\n",
+     ServicesCommand},
+    {"port-check",
+     "  vemoctl port-check [--skip NAME[,NAME...]] [--sources router,firewall,system,inuse] "
+     "PORTTEXT\n"
+     "                                     free, or conflict and the colliding ports\n",
+     PortCheckCommand},
 };
 
 }  // namespace vemo::vemoctl

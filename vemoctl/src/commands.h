@@ -14,6 +14,12 @@ extern const std::vector<Command> kCommands;
 // vemoctl flash show | restore PATCH_DIR
 int FlashCommand(const Args& args);
 
+// vemoctl services
+int ServicesCommand(const Args& args);
+
+// vemoctl port-check [--skip NAME[,NAME...]] [--sources SOURCES] PORTTEXT
+int PortCheckCommand(const Args& args);
+
 }  // namespace vemo::vemoctl
 
 #endif  // VEMO_VEMOCTL_COMMANDS_H_

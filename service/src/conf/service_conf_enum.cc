@@ -5,7 +5,6 @@
 #include "core/file_lines.h"
 #include "core/log.h"
 #include "owned_lists.h"
-#include "platform/env.h"
 #include "service/service_conf.h"
 
 namespace {

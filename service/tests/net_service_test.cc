@@ -216,9 +216,8 @@ TEST_F(NetServiceTest, BadKindsAndFailures) {
 
 // In a root without stand-ins nothing runs on the host: the start scripts and tools under
 // "/usr/vemo", "/usr/sbin" and "/usr/bin/killall" are not found, and processes of the
-// host found through the host's ps are not signalled. Enabled once every signal and
-// program start goes through the platform layer's rule for roots.
-TEST_F(NetServiceTest, DISABLED_WithoutStandInsNothingOnTheHostIsSignalledOrStarted) {
+// host found through the host's ps are not signalled.
+TEST_F(NetServiceTest, WithoutStandInsNothingOnTheHostIsSignalledOrStarted) {
   const std::string bin = root_.Host("/../host-bin");
   std::vector<pid_t> daemons;
   for (const char* name : {"afpd", "smbd", "nmbd", "ftpd", "papd"}) {

@@ -1,10 +1,11 @@
-// Owned records of this library, freed with their free function when
-// they go out of scope; ref() passes one by reference to the functions that grow it.
+// Owned records of this library, freed with their free function when they go out of
+// scope (core's container handle), and the reversal of their linked lists.
 #ifndef VEMO_SERVICE_OWNED_LISTS_H_
 #define VEMO_SERVICE_OWNED_LISTS_H_
 
 #include <utility>
 
+#include "core/container_handle.h"
 #include "service/firewall.h"
 #include "service/port_range.h"
 #include "service/service_conf.h"
@@ -12,22 +13,7 @@
 namespace vemo::service {
 
 template <typename T, auto Free>
-class Owned {
- public:
-  explicit Owned(T* value = nullptr) : value_(value) {}
-  Owned(Owned&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() { Free(value_); }
-
-  explicit operator bool() const { return value_ != nullptr; }
-  T* get() const { return value_; }
-  T** ref() { return &value_; }
-  T* release() { return std::exchange(value_, nullptr); }
-
- private:
-  T* value_;
-};
+using Owned = core::ContainerHandle<T, Free>;
 
 // Reverses a singly linked list of records (linked by `next`) and returns its new head.
 template <typename T>

@@ -3,15 +3,18 @@
 #ifndef VEMO_CORE_CONTAINER_HANDLE_H_
 #define VEMO_CORE_CONTAINER_HANDLE_H_
 
+#include <utility>
+
 #include "core/sz_hash.h"
 #include "core/sz_list.h"
 
 namespace vemo::core {
 
-template <typename T, void (*Free)(T*)>
+// Any record type with a free function taking its pointer (whatever it returns) fits.
+template <typename T, auto Free>
 class ContainerHandle {
  public:
-  explicit ContainerHandle(T* container) : container_(container) {}
+  explicit ContainerHandle(T* container = nullptr) : container_(container) {}
   ContainerHandle(ContainerHandle&& other) noexcept : container_(other.container_) {
     other.container_ = nullptr;
   }
@@ -22,6 +25,8 @@ class ContainerHandle {
   explicit operator bool() const { return container_ != nullptr; }
   T* get() const { return container_; }
   T** ref() { return &container_; }
+  // Hands the container over to the caller, who frees it.
+  T* release() { return std::exchange(container_, nullptr); }
 
  private:
   T* container_;

@@ -1,11 +1,11 @@
-#include "file/appliance_file.h"
+#include "core/appliance_file.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "core/error.h"
-#include "file/file_rewrite.h"
+#include "core/file_rewrite.h"
 #include "platform/env.h"
 
 namespace vemo::core {

@@ -1,4 +1,4 @@
-#include "file/file_rewrite.h"
+#include "core/file_rewrite.h"
 
 #include <unistd.h>
 

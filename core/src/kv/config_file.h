@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_rewrite.h"
 #include "core/sz_hash.h"
 #include "core/sz_list.h"
-#include "file/file_rewrite.h"
 #include "platform/handles.h"
 
 namespace vemo::core {

@@ -1,12 +1,12 @@
 #include <memory>
 #include <string>
 
+#include "core/appliance_file.h"
 #include "core/container_handle.h"
 #include "core/error.h"
 #include "core/key_value.h"
 #include "core/log.h"
 #include "core/str.h"
-#include "file/appliance_file.h"
 #include "file/line_reader.h"
 #include "kv/config_file.h"
 #include "platform/handles.h"

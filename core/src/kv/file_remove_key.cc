@@ -1,9 +1,9 @@
 #include <string>
 
+#include "core/appliance_file.h"
 #include "core/error.h"
+#include "core/file_rewrite.h"
 #include "core/key_value.h"
-#include "file/appliance_file.h"
-#include "file/file_rewrite.h"
 #include "file/line_reader.h"
 #include "kv/config_file.h"
 

@@ -1,10 +1,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/appliance_file.h"
 #include "core/error.h"
+#include "core/file_rewrite.h"
 #include "core/key_value.h"
-#include "file/appliance_file.h"
-#include "file/file_rewrite.h"
 #include "file/line_reader.h"
 #include "kv/config_file.h"
 

@@ -1,9 +1,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/appliance_file.h"
 #include "core/error.h"
 #include "core/file_lines.h"
-#include "file/appliance_file.h"
 #include "file/line_reader.h"
 #include "platform/handles.h"
 

@@ -1,8 +1,8 @@
 #include <cstdio>
 
+#include "core/appliance_file.h"
 #include "core/error.h"
 #include "core/file_lines.h"
-#include "file/appliance_file.h"
 #include "file/line_reader.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/error.h"
 #include "core/file_lines.h"
-#include "file/file_rewrite.h"
+#include "core/file_rewrite.h"
 #include "file/line_reader.h"
 
 namespace vemo::core {

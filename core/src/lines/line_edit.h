@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "file/appliance_file.h"
+#include "core/appliance_file.h"
 
 namespace vemo::core {
 

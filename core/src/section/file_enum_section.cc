@@ -1,10 +1,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/appliance_file.h"
 #include "core/error.h"
 #include "core/section.h"
 #include "core/str.h"
-#include "file/appliance_file.h"
 #include "file/line_reader.h"
 #include "platform/handles.h"
 #include "section/section_scan.h"

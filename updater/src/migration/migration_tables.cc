@@ -19,13 +19,25 @@
 // (before_space_assemble), MigrateCheckWirelessConf (before_network_start),
 // MigrateCheckSataDeepSleep (before_service_start), MigrateCheckSmbMaxProtocol
 // (before_service_start).
+#include "migration/services/service_steps.h"
 #include "updater/migration.h"
 
 const MigrationStep kMainMigrationSteps[] = {
+    {0, UpdateUnlinkManUtil, BOOT_EVENT_BEFORE_SERVICE_START},
+    {0, UpdateUnlinkOldPHPConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {0, UpdateCrondConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2170, UpdateServerCACertPath, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2177, UpdateApacheAltPortConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2201, UpdatePackageRcScripts, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2532, UpdateSnmpdConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2534, UpdateRecycleBinConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2558, BackupMailkeeperOldConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {3186, UpdateSmbMaxProtocol, BOOT_EVENT_BEFORE_SERVICE_START},
     {0, nullptr, BOOT_EVENT_ALL},
 };
 
 const MigrationStep kFlaggedMigrationSteps[] = {
+    {0, MigrateCheckSmbMaxProtocol, BOOT_EVENT_BEFORE_SERVICE_START},
     {0, nullptr, BOOT_EVENT_ALL},
 };
 

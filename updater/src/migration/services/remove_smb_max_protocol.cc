@@ -1,0 +1,45 @@
+#include <string>
+
+#include "core/container_handle.h"
+#include "core/log.h"
+#include "core/section.h"
+#include "migration/services/service_steps.h"
+#include "platform/env.h"
+
+namespace {
+
+constexpr char kSource[] = "updater_lib";
+constexpr char kGlobal[] = "global";
+constexpr char kMaxProtocol[] = "max protocol";
+
+}  // namespace
+
+int RemoveSmbMaxProtocol(const char* szPath) {
+  // Messages show the file actually used.
+  const std::string path = vemo::platform::Env::Current()->Resolve(szPath);
+  vemo::core::SzHash global(VLIBCSzHashAlloc(1024));
+  if (!global) {
+    vemo::Log(LOG_ERR, "%s:%d Failed to alloc hash, (%m)" VEMO_ERROR_FORMAT, kSource, __LINE__,
+              VEMO_ERROR_ARGS);
+    return -1;
+  }
+  if (VLIBCFileGetSection(szPath, kGlobal, global.ref()) <= 0) {
+    vemo::Log(LOG_ERR, "%s:%d VLIBCFileGetSection(%s, %s) fail (%m)" VEMO_ERROR_FORMAT, kSource,
+              __LINE__, path.c_str(), kGlobal, VEMO_ERROR_ARGS);
+    return -1;
+  }
+  if (VLIBCSzHashGetValue(global.get(), kMaxProtocol) == nullptr) {
+    return 0;
+  }
+  if (VLIBCSzHashRemoveKey(global.get(), kMaxProtocol) == nullptr) {
+    vemo::Log(LOG_ERR, "%s:%d Fail to VLIBCSzHashRemoveKey(%s) for [%s = %s]" VEMO_ERROR_FORMAT,
+              kSource, __LINE__, kMaxProtocol, "smb2", path.c_str(), VEMO_ERROR_ARGS);
+    return -1;
+  }
+  if (VLIBCFileSetSection(szPath, kGlobal, nullptr, global.get(), "\t%s=%s\n") != 1) {
+    vemo::Log(LOG_ERR, "%s:%d VLIBCFileSetSection(%s, %s) fail (%m)" VEMO_ERROR_FORMAT, kSource,
+              __LINE__, path.c_str(), kGlobal, VEMO_ERROR_ARGS);
+    return -1;
+  }
+  return 0;
+}

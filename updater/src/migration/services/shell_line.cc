@@ -1,0 +1,16 @@
+#include "migration/services/shell_line.h"
+
+#include "platform/env.h"
+
+namespace vemo::updater {
+
+std::string ShellLine(std::string_view program, std::string_view arguments) {
+  return platform::ShellQuote(platform::Env::Current()->Program(program)) + " " +
+         std::string(arguments);
+}
+
+std::string ShellPath(std::string_view path) {
+  return platform::ShellQuote(platform::Env::Current()->Resolve(path));
+}
+
+}  // namespace vemo::updater

@@ -1,0 +1,5 @@
+#include "migration/services/service_steps.h"
+
+int UpdateSmbMaxProtocol(void) {
+  return MigrateCheckSmbMaxProtocol();
+}

@@ -1,0 +1,61 @@
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "core/appliance_file.h"
+#include "core/file_rewrite.h"
+#include "core/key_value.h"
+#include "core/log.h"
+#include "migration/services/service_steps.h"
+#include "platform/env.h"
+#include "platform/handles.h"
+
+namespace {
+
+constexpr char kSource[] = "updater_lib";
+constexpr char kSnmpdConf[] = "/usr/vemo/etc/snmpd.conf";
+// The appliance's fixed read-only SNMP community, answered on the appliance itself only.
+constexpr char kCommunity[] = "vsnm";
+
+bool PutCommunityLine(std::FILE* out) {
+  return std::fprintf(out, "rocommunity %s localhost\n", kCommunity) > 0;
+}
+
+// With SNMP running, the community line follows the configuration after a line break.
+bool AppendCommunity() {
+  const std::string path = vemo::platform::Env::Current()->Resolve(kSnmpdConf);
+  vemo::platform::UniqueFile out(std::fopen(path.c_str(), "a"));
+  return out && std::fputc('\n', out.get()) != EOF && PutCommunityLine(out.get()) &&
+         std::fclose(out.release()) == 0;
+}
+
+// Otherwise the community line becomes the whole file, written beside the old one and
+// renamed over it (a missing file is created directly).
+bool ReplaceWithCommunity() {
+  vemo::core::RewrittenFile file;
+  vemo::core::FileRewrite rewrite;
+  switch (vemo::core::BeginRewrite(kSnmpdConf, vemo::core::IfMissing::kReport, &file, &rewrite)) {
+    case vemo::core::OpenResult::kOpened:
+      return PutCommunityLine(rewrite.out()) &&
+             rewrite.Commit(file.st, vemo::core::FileRewrite::kRemoveTemp);
+    case vemo::core::OpenResult::kMissing:
+      return vemo::core::CreateWithContent(file.path, PutCommunityLine) == 1;
+    case vemo::core::OpenResult::kFailed:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+int UpdateSnmpdConf(void) {
+  const bool written = VLIBCFileCheckKeyValue(VEMO_INFO_FILE, "runsnmpd", "yes", 0) == 1
+                           ? AppendCommunity()
+                           : ReplaceWithCommunity();
+  if (!written) {
+    vemo::Log(LOG_ERR, "%s:%d fail to open [%s]! errno=%d/%m", kSource, __LINE__, "runsnmpd",
+              errno);
+    return -1;
+  }
+  return 0;
+}

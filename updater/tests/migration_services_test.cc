@@ -1,0 +1,518 @@
+// The service configuration steps: each step's edge cases run in the process against a
+// simulated root, and the updater's configuration flow run as the appliance's boot runs
+// it, on an appliance holding an older build's configuration, compared file by file.
+#include "migration/services/service_steps.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "test_root.h"
+
+namespace vemo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+constexpr char kCommunityLine[] = "rocommunity vsnm localhost\n";
+
+// Every regular file beneath the root with its contents, but those in "/tmp" (the named
+// locks, the updater's progress file).
+std::map<std::string, std::string> Files(const TempRoot& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root.root())) {
+    const std::string path = entry.path().string().substr(root.root().size());
+    if (entry.is_regular_file() && path.rfind("/tmp/", 0) != 0) {
+      files[path] = ReadHostFile(entry.path().string());
+    }
+  }
+  return files;
+}
+
+// The stand-in of the appliance's busybox: runs the applet named by its first argument
+// from the host.
+void WriteBusybox(const TempRoot& root) {
+  root.Write("/bin/busybox", "#!/bin/sh\nexec \"$@\"\n", 0755);
+}
+
+class ServiceStepTest : public ::testing::Test {
+ protected:
+  // The named locks live in "/tmp/lock".
+  ServiceStepTest() { root_.MakeDir("/tmp"); }
+
+  // The captured syslog with the root's path left out; the capture starts anew.
+  std::string TakeLog() {
+    std::string log = root_.Syslog();
+    for (size_t at; (at = log.find(root_.root())) != std::string::npos;) {
+      log.erase(at, root_.root().size());
+    }
+    fs::remove(root_.syslog_file());
+    return log;
+  }
+
+  TempRoot root_;
+  ScopedSimulation sim_{root_};
+};
+
+TEST_F(ServiceStepTest, UnlinkStepsTakeAMissingFileAsRemoved) {
+  const struct {
+    int (*step)();
+    const char* path;
+    const char* done;
+    const char* failed;
+  } steps[] = {
+      {UpdateUnlinkManUtil, "/usr/vemo/etc/manutil.conf",
+       "err\tupdater_lib:N UpdateUnlinkManUtil, err: 0\n",
+       "err\tupdater_lib:N Failed to update [/usr/vemo/etc/manutil.conf], errno=Is a directory\n"
+       "err\tupdater_lib:N UpdateUnlinkManUtil, err: -1\n"},
+      {UpdateUnlinkOldPHPConf, "/usr/vemo/etc/php.ini",
+       "err\tupdater_lib:N UpdateUnlinkOldPHPConf, err: 0\n",
+       "err\tupdater_lib:N Failed to remove /usr/vemo/etc/php.ini, errno=(Is a directory)\n"
+       "err\tupdater_lib:N UpdateUnlinkOldPHPConf, err: -1\n"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.path);
+    root_.Write(s.path, "old\n");
+    EXPECT_EQ(s.step(), 0);
+    EXPECT_FALSE(root_.Exists(s.path));
+    EXPECT_EQ(s.step(), 0);
+    EXPECT_EQ(TakeLog(), std::string(s.done) + s.done);
+
+    root_.MakeDir(s.path);
+    EXPECT_EQ(s.step(), -1);
+    EXPECT_TRUE(root_.Exists(s.path));
+    EXPECT_EQ(TakeLog(), s.failed);
+  }
+}
+
+TEST_F(ServiceStepTest, CrontabLosesTheObsoleteLinesOnly) {
+  const std::string kKept =
+      "SHELL=/bin/sh\n"
+      "0 3 * * * root /usr/vemo/bin/backup_run\n";
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"without the lines", kKept, kKept},
+      {"empty", "", ""},
+      {"only the two lines",
+       "0 0 * * * root /usr/bin/vacuumdb -a\n10 0 * * * root /bin/rm -f /var/log/*.html\n", ""},
+      {"mixed, last line unterminated",
+       "#vacuumdb is gone\n" + kKept + "10 0 * * * root /bin/rm -f /var/log/*.html\n" +
+           "5 1 * * * root vacuumdb",
+       kKept},
+      // The pattern is grep's: the asterisk is literal, the dot any character.
+      {"near misses",
+       "/bin/rm -f /var/log/x.html\n/bin/rm -f /var/log/*.html.gz\n/bin/rm -f /var/log/*_html\n",
+       "/bin/rm -f /var/log/x.html\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_.Write("/etc/crontab", c.before, 0600);
+    ASSERT_EQ(chown(root_.Host("/etc/crontab").c_str(), 1234, 5678), 0);
+    EXPECT_EQ(UpdateCrondConf(), 0);
+    EXPECT_EQ(root_.Read("/etc/crontab"), c.after);
+    struct stat st;
+    ASSERT_EQ(stat(root_.Host("/etc/crontab").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+    // Nothing is left beside it or in "/tmp".
+    EXPECT_EQ(Files(root_), (std::map<std::string, std::string>{{"/etc/crontab", c.after}}));
+    EXPECT_EQ(TakeLog(), "err\tupdater_lib:N UpdateCrondConf\n");
+  }
+}
+
+TEST_F(ServiceStepTest, CrontabMissingOrUnreadableIsLeftAlone) {
+  EXPECT_EQ(UpdateCrondConf(), 0);
+  EXPECT_FALSE(root_.Exists("/etc/crontab"));
+  EXPECT_EQ(TakeLog(), "err\tupdater_lib:N UpdateCrondConf\n");
+
+  root_.MakeDir("/etc/crontab");
+  EXPECT_EQ(UpdateCrondConf(), 0);
+  EXPECT_TRUE(fs::is_directory(root_.Host("/etc/crontab")));
+  EXPECT_EQ(TakeLog(),
+            "err\tupdater_lib:N Failed to remove vacuumdb from crontab.\n"
+            "err\tupdater_lib:N Failed to remove \"rm -f /var/log/\\*.html\" from crontab.\n"
+            "err\tupdater_lib:N UpdateCrondConf\n");
+}
+
+TEST_F(ServiceStepTest, CertificateMovesToTheIntermediateDirectory) {
+  EXPECT_EQ(UpdateServerCACertPath(), 0);
+  EXPECT_TRUE(Files(root_).empty());
+
+  root_.Write("/usr/vemo/apache/conf/server-ca.crt", "CERT\n");
+  EXPECT_EQ(UpdateServerCACertPath(), 0);
+  EXPECT_EQ(Files(root_), (std::map<std::string, std::string>{
+                              {"/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt", "CERT\n"}}));
+
+  // A file where the directory belongs: the certificate stays where it is.
+  fs::remove_all(root_.Host("/usr/vemo/etc/ssl"));
+  root_.Write("/usr/vemo/etc/ssl", "");
+  root_.Write("/usr/vemo/apache/conf/server-ca.crt", "CERT\n");
+  TakeLog();
+  EXPECT_EQ(UpdateServerCACertPath(), -1);
+  EXPECT_EQ(root_.Read("/usr/vemo/apache/conf/server-ca.crt"), "CERT\n");
+  EXPECT_THAT(TakeLog(), HasSubstr("updater_lib:N '/bin/mkdir' -p "
+                                   "'/usr/vemo/etc/ssl/ssl.intercrt' failed.(errno:"));
+}
+
+TEST_F(ServiceStepTest, AlternatePortSitesInheritRewriteRules) {
+  WriteBusybox(root_);
+  // Without either site directory busybox does not run.
+  EXPECT_EQ(UpdateApacheAltPortConf(), 0);
+  EXPECT_EQ(TakeLog(), "");
+
+  // With one of them, find complains about the other and the edit is still made.
+  root_.Write("/usr/vemo/etc/sites-enabled/a b.alt_port.conf", "RewriteEngine on\nX\n");
+  root_.Write("/usr/vemo/etc/sites-enabled/main.conf", "RewriteEngine on\n");
+  EXPECT_EQ(UpdateApacheAltPortConf(), 0);
+  EXPECT_EQ(root_.Read("/usr/vemo/etc/sites-enabled/a b.alt_port.conf"),
+            "RewriteEngine on\nRewriteOptions Inherit\nX\n");
+  EXPECT_EQ(root_.Read("/usr/vemo/etc/sites-enabled/main.conf"), "RewriteEngine on\n");
+  EXPECT_EQ(TakeLog(), "err\tupdater_lib:N Fail to UpdateApacheAltPortConf\n");
+}
+
+TEST_F(ServiceStepTest, PackageStartScriptsGoWhenThePackageIsInstalled) {
+  const struct {
+    const char* name;
+    std::vector<std::string> scripts;
+    std::vector<std::string> packages;  // "/var/packages/<name>" directories
+    int result;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"installed", {"foo.sh"}, {"foo"}, 0, {}},
+      {"not installed", {"foo.sh"}, {}, 0, {"foo.sh"}},
+      {"blanks and quotes", {"my 'pkg\" $(x).sh", "bar.sh"}, {"my 'pkg\" $(x)"}, 0, {"bar.sh"}},
+      {"empty directory", {}, {}, -1, {}},
+      // ".sh" is not matched by "*.sh"; "foo.shx" and "foo" neither.
+      {"no script", {".sh", "foo.shx", "foo"}, {"", "foo"}, -1, {".sh", "foo", "foo.shx"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root_.Host("/usr/local"));
+    fs::remove_all(root_.Host("/var"));
+    root_.MakeDir("/usr/local/etc/rc.d");
+    for (const std::string& script : c.scripts) {
+      root_.Write("/usr/local/etc/rc.d/" + script, "#!/bin/sh\n", 0755);
+    }
+    for (const std::string& package : c.packages) {
+      root_.MakeDir("/var/packages/" + package);
+    }
+    EXPECT_EQ(UpdatePackageRcScripts(), c.result);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root_.Host("/usr/local/etc/rc.d"))) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(TakeLog(), "");
+  }
+  fs::remove_all(root_.Host("/usr/local"));
+  EXPECT_EQ(UpdatePackageRcScripts(), -1);
+}
+
+TEST_F(ServiceStepTest, SnmpCommunityAppendedOrAlone) {
+  const struct {
+    const char* settings;
+    const char* before;  // nullptr: no snmpd.conf
+    std::string after;
+  } cases[] = {
+      {"runsnmpd=\"yes\"\n", "syscontact admin\n",
+       std::string("syscontact admin\n\n") + kCommunityLine},
+      {"runsnmpd=\"YES\"\n", nullptr, std::string("\n") + kCommunityLine},
+      {"runsnmpd=\"no\"\n", "syscontact admin\n", kCommunityLine},
+      {"", "syscontact admin\n", kCommunityLine},
+      {"runsnmpd=\"no\"\n", nullptr, kCommunityLine},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    fs::remove_all(root_.Host("/usr/vemo"));
+    root_.MakeDir("/usr/vemo/etc");
+    root_.Write("/etc/vemoinfo.conf", c.settings);
+    if (c.before != nullptr) {
+      root_.Write("/usr/vemo/etc/snmpd.conf", c.before, 0640);
+    }
+    EXPECT_EQ(UpdateSnmpdConf(), 0);
+    EXPECT_EQ(root_.Read("/usr/vemo/etc/snmpd.conf"), c.after);
+    struct stat st;
+    ASSERT_EQ(stat(root_.Host("/usr/vemo/etc/snmpd.conf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.before != nullptr ? 0640u : 0644u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_.Host("/usr/vemo/etc")),
+                            fs::directory_iterator()),
+              1);
+    EXPECT_EQ(TakeLog(), "");
+  }
+
+  for (const char* settings : {"runsnmpd=yes\n", "runsnmpd=no\n"}) {
+    fs::remove_all(root_.Host("/usr/vemo"));
+    root_.Write("/etc/vemoinfo.conf", settings);
+    root_.MakeDir("/usr/vemo/etc/snmpd.conf");
+    EXPECT_EQ(UpdateSnmpdConf(), -1);
+    EXPECT_THAT(TakeLog(), HasSubstr("err\tupdater_lib:N fail to open [runsnmpd]! errno="));
+  }
+}
+
+TEST_F(ServiceStepTest, RecycleBinSwitchBecomesShareFlags) {
+  // "no": the switch is simply removed.
+  root_.Write("/etc/vemoinfo.conf", "a=\"1\"\ncifs_recycle_bin_enabled=\"no\"\nb=\"2\"\n");
+  root_.Write("/usr/vemo/etc/share.conf", "[music]\n\tpath=\"/volume1/music\"\n");
+  EXPECT_EQ(UpdateRecycleBinConf(), 0);
+  EXPECT_EQ(root_.Read("/etc/vemoinfo.conf"), "a=\"1\"\nb=\"2\"\n");
+  EXPECT_EQ(root_.Read("/usr/vemo/etc/share.conf"), "[music]\n\tpath=\"/volume1/music\"\n");
+
+  // "yes" with hundreds of shares, one of them without any entry.
+  std::string shares = "[empty]\n";
+  std::string flagged = "[empty]\n\trecyclebin=\"yes\"\n";
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "share " + std::to_string(i);
+    shares += "[" + name + "]\n\tpath=\"/volume1/" + name + "\"\n";
+    flagged += "[" + name + "]\n\trecyclebin=\"yes\"\n\tpath=\"/volume1/" + name + "\"\n";
+  }
+  root_.Write("/etc/vemoinfo.conf", "cifs_recycle_bin_enabled=\"yes\"\n");
+  root_.Write("/usr/vemo/etc/share.conf", shares);
+  EXPECT_EQ(UpdateRecycleBinConf(), 0);
+  EXPECT_EQ(root_.Read("/etc/vemoinfo.conf"), "enable_homeshare_recyclebin=\"yes\"\n");
+  EXPECT_TRUE(root_.Read("/usr/vemo/etc/share.conf") == flagged);
+  EXPECT_EQ(TakeLog(), "");
+
+  // Without a share list only "home" is switched.
+  fs::remove(root_.Host("/usr/vemo/etc/share.conf"));
+  root_.Write("/etc/vemoinfo.conf", "cifs_recycle_bin_enabled=\"YES\"\n");
+  EXPECT_EQ(UpdateRecycleBinConf(), 0);
+  EXPECT_EQ(root_.Read("/etc/vemoinfo.conf"), "enable_homeshare_recyclebin=\"yes\"\n");
+  EXPECT_FALSE(root_.Exists("/usr/vemo/etc/share.conf"));
+
+  // A share list that cannot be read: the switch stays.
+  root_.MakeDir("/usr/vemo/etc/share.conf");
+  root_.Write("/etc/vemoinfo.conf", "cifs_recycle_bin_enabled=\"yes\"\n");
+  EXPECT_EQ(UpdateRecycleBinConf(), -1);
+  EXPECT_EQ(root_.Read("/etc/vemoinfo.conf"), "cifs_recycle_bin_enabled=\"yes\"\n");
+  EXPECT_THAT(TakeLog(), HasSubstr("err\tupdater_lib:N Upgrade recycle bin conf failed. [0x0900 "));
+}
+
+TEST_F(ServiceStepTest, SmbProtocolCeilingRemovedFromBothFiles) {
+  constexpr char kDefaults[] = "/usr/vemo/etc.defaults/smb.conf";
+  constexpr char kUser[] = "/usr/vemo/etc/smb.conf";
+  const std::string kUntouched =
+      "# shares\n[global]\n  workgroup = HOME  \n\tserver max protocol=smb3\n[homes]\n\tmax "
+      "protocol=smb1\n";
+  const struct {
+    const char* name;
+    const char* defaults;  // nullptr: missing
+    std::string user;
+    int result;
+    const char* defaults_after;
+    std::string user_after;
+    std::string log;
+  } cases[] = {
+      {"both", "[global]\n\tmax protocol=smb2\n", "[global]\n  max protocol   =  smb2  \n[homes]\n",
+       0, "[global]\n", "[global]\n[homes]\n", ""},
+      {"none to remove", "[global]\nworkgroup = HOME\n", kUntouched, 0,
+       "[global]\nworkgroup = HOME\n", kUntouched, ""},
+      // Keys are compared as written.
+      {"other case", "[global]\nMax Protocol = smb2\n", kUntouched, 0,
+       "[global]\nMax Protocol = smb2\n", kUntouched, ""},
+      {"defaults without [global]", "[homes]\n\tmax protocol=smb2\n",
+       "[global]\n\tmax protocol=smb2\n", -1, "[homes]\n\tmax protocol=smb2\n", "[global]\n",
+       "err\tupdater_lib:N VLIBCFileGetSection(/usr/vemo/etc.defaults/smb.conf, global) fail "},
+      {"defaults missing", nullptr, "[global]\n\tmax protocol=smb2\n", -1, nullptr, "[global]\n",
+       "err\tupdater_lib:N VLIBCFileGetSection(/usr/vemo/etc.defaults/smb.conf, global) fail "
+       "(No such file or directory)[0x0900 appliance_file:N]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root_.Host("/usr/vemo"));
+    if (c.defaults != nullptr) {
+      root_.Write(kDefaults, c.defaults);
+    }
+    root_.Write(kUser, c.user);
+    EXPECT_EQ(MigrateCheckSmbMaxProtocol(), c.result);
+    EXPECT_EQ(root_.Exists(kDefaults), c.defaults_after != nullptr);
+    if (c.defaults_after != nullptr) {
+      EXPECT_EQ(root_.Read(kDefaults), c.defaults_after);
+    }
+    EXPECT_EQ(root_.Read(kUser), c.user_after);
+    EXPECT_THAT(TakeLog(), ::testing::StartsWith(c.log));
+  }
+}
+
+// The configuration flow on an appliance that holds an older build's configuration.
+class ServiceMigrationFlowTest : public ::testing::Test {
+ protected:
+  static constexpr char kCrontab[] =
+      "SHELL=/bin/sh\n"
+      "0 0 * * * root /usr/bin/vacuumdb -a\n"
+      "0 3 * * * root /usr/vemo/bin/backup_run\n"
+      "10 0 * * * root /bin/rm -f /var/log/*.html\n";
+  static constexpr char kAltPortSite[] = "/usr/vemo/etc/sites-available/photo.alt_port.conf";
+  static constexpr char kOldConf[] = "/usr/vemo/etc/packages/Mailkeeper/OldConf/";
+
+  // The files of the older build; busybox and the named locks' "/tmp" beside them.
+  static std::map<std::string, std::string> OldFiles() {
+    return {
+        {"/etc/vemoinfo.conf", "runsnmpd=\"yes\"\ncifs_recycle_bin_enabled=\"yes\"\n"},
+        {"/etc/crontab", kCrontab},
+        {"/usr/vemo/etc/manutil.conf", "manual\n"},
+        {"/usr/vemo/etc/php.ini", "[PHP]\n"},
+        {"/usr/vemo/apache/conf/server-ca.crt", "CA CERT\n"},
+        {kAltPortSite, "RewriteEngine on\nRewriteRule ^/$ /photo/\n"},
+        {"/usr/vemo/etc/sites-available/photo.conf", "RewriteEngine on\n"},
+        {"/usr/vemo/etc/sites-enabled/photo.conf", "RewriteEngine on\n"},
+        {"/usr/local/etc/rc.d/foo.sh", "#!/bin/sh\n"},
+        {"/usr/local/etc/rc.d/bar.sh", "#!/bin/sh\n"},
+        {"/var/packages/foo/INFO", "package=\"foo\"\n"},
+        {"/usr/vemo/etc/snmpd.conf", "syscontact admin\n"},
+        {"/usr/vemo/etc/share.conf", "[music]\n\tpath=\"/volume1/music\"\n"},
+        {"/usr/vemo/postcentral/etc/aliases", "postmaster: root\n"},
+        {"/usr/vemo/postcentral/etc/main.cf", "myhostname = nas\n"},
+        {"/usr/vemo/postcentral/etc/master.cf", "smtp inet n - n - - smtpd\n"},
+        {"/usr/vemo/etc.defaults/smb.conf", "[global]\n\tmax protocol=smb2\n\tworkgroup=HOME\n"},
+        {"/usr/vemo/etc/smb.conf",
+         "[global]\n\tmax protocol=smb2\n\tworkgroup=HOME\n[homes]\n\tbrowseable=no\n"},
+        {"/bin/busybox", "#!/bin/sh\nexec \"$@\"\n"},
+    };
+  }
+
+  // What `runs` runs at "before_service_start" for the installed build `build` leave.
+  static std::map<std::string, std::string> Expected(unsigned build, int runs) {
+    std::map<std::string, std::string> files = OldFiles();
+    // The checks of every boot.
+    files.erase("/usr/vemo/etc/manutil.conf");
+    files.erase("/usr/vemo/etc/php.ini");
+    files["/etc/crontab"] = "SHELL=/bin/sh\n0 3 * * * root /usr/vemo/bin/backup_run\n";
+    files["/usr/vemo/etc.defaults/smb.conf"] = "[global]\n\tworkgroup=HOME\n";
+    files["/usr/vemo/etc/smb.conf"] = "[global]\n\tworkgroup=HOME\n[homes]\n\tbrowseable=no\n";
+    if (build <= 2170) {
+      files.erase("/usr/vemo/apache/conf/server-ca.crt");
+      files["/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt"] = "CA CERT\n";
+    }
+    if (build <= 2177) {
+      std::string inherit;
+      for (int run = 0; run < runs; ++run) {
+        inherit += "RewriteOptions Inherit\n";
+      }
+      files[kAltPortSite] = "RewriteEngine on\n" + inherit + "RewriteRule ^/$ /photo/\n";
+    }
+    if (build <= 2201) {
+      files.erase("/usr/local/etc/rc.d/foo.sh");
+    }
+    if (build <= 2532) {
+      for (int run = 0; run < runs; ++run) {
+        files["/usr/vemo/etc/snmpd.conf"] += std::string("\n") + kCommunityLine;
+      }
+    }
+    if (build <= 2534) {
+      files["/etc/vemoinfo.conf"] = "runsnmpd=\"yes\"\nenable_homeshare_recyclebin=\"yes\"\n";
+      files["/usr/vemo/etc/share.conf"] =
+          "[music]\n\trecyclebin=\"yes\"\n\tpath=\"/volume1/music\"\n";
+    }
+    if (build <= 2558) {
+      for (const char* name : {"aliases", "main.cf", "master.cf"}) {
+        files[std::string(kOldConf) + name] =
+            files["/usr/vemo/postcentral/etc/" + std::string(name)];
+      }
+    }
+    return files;
+  }
+
+  // A new root holding the files of the older build.
+  void MakeOldAppliance() {
+    root_ = std::make_unique<TempRoot>();
+    for (const auto& [path, contents] : OldFiles()) {
+      root_->Write(path, contents, path == "/bin/busybox" ? 0755 : 0644);
+    }
+    root_->MakeDir("/tmp");
+  }
+
+  // Runs "updater -c EVENT -p /old/VERSION" for the installed build and returns its exit
+  // status; the version file is taken out of the root again.
+  int RunConfig(unsigned build, const std::string& event = "before_service_start") {
+    root_->Write("/old/VERSION", "buildnumber=\"" + std::to_string(build) + "\"\n");
+    const int status = root_->Run(UPDATER_BINARY, {"-c", event, "-p", "/old/VERSION"}).exit_status;
+    fs::remove_all(root_->Host("/old"));
+    return status;
+  }
+
+  std::unique_ptr<TempRoot> root_;
+};
+
+TEST_F(ServiceMigrationFlowTest, EachRowRunsUpToItsBuildAndAgainOnTheNextBoot) {
+  // Each row's build and the next one; 9999 is newer than every row.
+  for (unsigned build : {2170u, 2171u, 2177u, 2178u, 2201u, 2202u, 2532u, 2533u, 2534u, 2535u,
+                         2558u, 2559u, 3186u, 3187u, 9999u}) {
+    SCOPED_TRACE(build);
+    MakeOldAppliance();
+    EXPECT_EQ(RunConfig(build), 0) << root_->Syslog();
+    EXPECT_EQ(Files(*root_), Expected(build, 1));
+    // The next boot repeats only the steps that the build gate alone keeps from repeating.
+    EXPECT_EQ(RunConfig(build), 0);
+    EXPECT_EQ(Files(*root_), Expected(build, 2));
+  }
+}
+
+TEST_F(ServiceMigrationFlowTest, OnlyServiceStartAndAllRunTheSteps) {
+  for (const char* event :
+       {"before_network_start", "before_space_assemble", "before_scemd_start"}) {
+    SCOPED_TRACE(event);
+    MakeOldAppliance();
+    EXPECT_EQ(RunConfig(2170, event), 0);
+    EXPECT_EQ(Files(*root_), OldFiles());
+  }
+  MakeOldAppliance();
+  EXPECT_EQ(RunConfig(2170, "all"), 0);
+  EXPECT_EQ(Files(*root_), Expected(2170, 1));
+}
+
+TEST_F(ServiceMigrationFlowTest, StepsReportInTableOrder) {
+  MakeOldAppliance();
+  EXPECT_EQ(RunConfig(2170), 0);
+  std::string log = root_->Syslog();
+  for (size_t at; (at = log.find(root_->root())) != std::string::npos;) {
+    log.erase(at, root_->root().size());
+  }
+  EXPECT_EQ(log,
+            "err\tupdater:N Start of the updater...\n"
+            "err\tupdater:N Original version number before upgrade: 2170, event: "
+            "before_service_start\n"
+            "err\tupdater_lib:N UpdateUnlinkManUtil, err: 0\n"
+            "err\tupdater_lib:N UpdateUnlinkOldPHPConf, err: 0\n"
+            "err\tupdater_lib:N UpdateCrondConf\n"
+            "err\tupdater:N update config for version: 2170\n"
+            "err\tupdater:N update config for version: 2177\n"
+            "err\tupdater:N update config for version: 2201\n"
+            "err\tupdater:N update config for version: 2532\n"
+            "err\tupdater:N update config for version: 2534\n"
+            "err\tupdater:N update config for version: 2558\n"
+            "err\tupdater:N update config for version: 3186\n");
+}
+
+TEST_F(ServiceMigrationFlowTest, AFailingStepFailsTheRunAndTheOthersStillRun) {
+  // No start script at all, and a factory SMB configuration without "[global]".
+  MakeOldAppliance();
+  fs::remove_all(root_->Host("/usr/local/etc/rc.d"));
+  root_->Write("/usr/vemo/etc.defaults/smb.conf", "[homes]\n");
+  EXPECT_EQ(RunConfig(2201), 255);
+  std::map<std::string, std::string> expected = Expected(2201, 1);
+  expected.erase("/usr/local/etc/rc.d/bar.sh");
+  expected["/usr/vemo/etc.defaults/smb.conf"] = "[homes]\n";
+  EXPECT_EQ(Files(*root_), expected);
+  // Both SMB rows fail on the factory file, each time cleaning the user's file.
+  const std::string log = root_->Syslog();
+  EXPECT_THAT(log, HasSubstr("err\tupdater:N update config for version: 3186\nerr\tupdater_lib:N "
+                             "VLIBCFileGetSection("));
+  EXPECT_THAT(log, HasSubstr("err\tupdater:N failed to update config for version: 2201\n"));
+}
+
+}  // namespace
+}  // namespace vemo::testing

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 constexpr char kCommunityLine[] = "rocommunity vsnm localhost\n";
+constexpr char kTftpFile[] = "/usr/vemo/etc/services.d/vemo_tftpsys.sc";
+// The TFTP service section, in the slot order of its keys.
+const std::string kTftp =
+    "[TFTP]\ndesc=\"TFTP\"\ntitle=\"TFTP\"\nport_forward=\"yes\"\n"
+    "title_key=\"firewall:firewall_service_opt_tftp\"\ndst.ports=\"69/udp\"\n"
+    "desc_key=\"firewall:firewall_service_desc_tftp\"\n";
 
 // Every regular file beneath the root with its contents, but those in "/tmp" (the named
 // locks, the updater's progress file).
@@ -347,6 +354,40 @@ TEST_F(ServiceStepTest, SmbProtocolCeilingRemovedFromBothFiles) {
   }
 }
 
+TEST_F(ServiceStepTest, TftpServiceDefinition) {
+  // Written into a new file; a second run rewrites the section the same.
+  EXPECT_EQ(UpdateTftpFirewallService(), 0);
+  EXPECT_EQ(root_.Read(kTftpFile), "\n" + kTftp);
+  EXPECT_EQ(UpdateTftpFirewallService(), 0);
+  EXPECT_EQ(root_.Read(kTftpFile), "\n" + kTftp);
+
+  // An earlier definition is replaced, the file's other services stay.
+  root_.Write(kTftpFile,
+              "[TFTP]\ndesc=\"old\"\ntitle=\"old\"\ndst.ports=\"70/udp\"\n"
+              "[echo]\ndesc=\"Echo\"\ntitle=\"Echo\"\ndst.ports=\"7/tcp\"\n");
+  EXPECT_EQ(UpdateTftpFirewallService(), 0);
+  EXPECT_EQ(root_.Read(kTftpFile),
+            kTftp + "[echo]\ndesc=\"Echo\"\ntitle=\"Echo\"\ndst.ports=\"7/tcp\"\n");
+  TakeLog();
+
+  // Another firewall service holding port 69 over UDP: refused, nothing written.
+  fs::remove(root_.Host(kTftpFile));
+  root_.Write("/usr/vemo/etc/services.d/boot.sc",
+              "[bootsvc]\ndesc=\"Boot\"\ntitle=\"Boot\"\ndst.ports=\"67:69/udp\"\n");
+  EXPECT_EQ(UpdateTftpFirewallService(), -1);
+  EXPECT_FALSE(root_.Exists(kTftpFile));
+  const std::string log = TakeLog();
+  EXPECT_THAT(log, HasSubstr("Port conflict with existing ports! (port: 69/udp)"));
+  EXPECT_THAT(log, HasSubstr("err\tupdater_lib:N set section fail! (vemo_tftpsys.sc, "));
+
+  // A file where the directory belongs.
+  fs::remove_all(root_.Host("/usr/vemo/etc/services.d"));
+  root_.Write("/usr/vemo/etc/services.d", "");
+  EXPECT_EQ(UpdateTftpFirewallService(), -1);
+  EXPECT_EQ(root_.Read("/usr/vemo/etc/services.d"), "");
+  EXPECT_THAT(TakeLog(), HasSubstr("err\tupdater_lib:N set section fail! (vemo_tftpsys.sc, "));
+}
+
 // The configuration flow on an appliance that holds an older build's configuration.
 class ServiceMigrationFlowTest : public ::testing::Test {
  protected:
@@ -423,6 +464,10 @@ class ServiceMigrationFlowTest : public ::testing::Test {
             files["/usr/vemo/postcentral/etc/" + std::string(name)];
       }
     }
+    if (build <= 3174) {
+      // Written into a new, empty file, after its line break.
+      files[kTftpFile] = "\n" + kTftp;
+    }
     return files;
   }
 
@@ -450,7 +495,7 @@ class ServiceMigrationFlowTest : public ::testing::Test {
 TEST_F(ServiceMigrationFlowTest, EachRowRunsUpToItsBuildAndAgainOnTheNextBoot) {
   // Each row's build and the next one; 9999 is newer than every row.
   for (unsigned build : {2170u, 2171u, 2177u, 2178u, 2201u, 2202u, 2532u, 2533u, 2534u, 2535u,
-                         2558u, 2559u, 3186u, 3187u, 9999u}) {
+                         2558u, 2559u, 3174u, 3175u, 3186u, 3187u, 9999u}) {
     SCOPED_TRACE(build);
     MakeOldAppliance();
     EXPECT_EQ(RunConfig(build), 0) << root_->Syslog();
@@ -477,9 +522,13 @@ TEST_F(ServiceMigrationFlowTest, OnlyServiceStartAndAllRunTheSteps) {
 TEST_F(ServiceMigrationFlowTest, StepsReportInTableOrder) {
   MakeOldAppliance();
   EXPECT_EQ(RunConfig(2170), 0);
-  std::string log = root_->Syslog();
-  for (size_t at; (at = log.find(root_->root())) != std::string::npos;) {
-    log.erase(at, root_->root().size());
+  // The lines of the engine and of the steps.
+  std::string log;
+  std::istringstream lines(root_->Syslog());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("err\tupdater", 0) == 0) {
+      log += line + "\n";
+    }
   }
   EXPECT_EQ(log,
             "err\tupdater:N Start of the updater...\n"
@@ -494,6 +543,7 @@ TEST_F(ServiceMigrationFlowTest, StepsReportInTableOrder) {
             "err\tupdater:N update config for version: 2532\n"
             "err\tupdater:N update config for version: 2534\n"
             "err\tupdater:N update config for version: 2558\n"
+            "err\tupdater:N update config for version: 3174\n"
             "err\tupdater:N update config for version: 3186\n");
 }
 

@@ -32,6 +32,7 @@ const MigrationStep kMainMigrationSteps[] = {
     {2532, UpdateSnmpdConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {2534, UpdateRecycleBinConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {2558, BackupMailkeeperOldConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {3174, UpdateTftpFirewallService, BOOT_EVENT_BEFORE_SERVICE_START},
     {3186, UpdateSmbMaxProtocol, BOOT_EVENT_BEFORE_SERVICE_START},
     {0, nullptr, BOOT_EVENT_ALL},
 };

@@ -39,6 +39,11 @@ int UpdateRecycleBinConf(void);
 // "/usr/vemo/etc/packages/Mailkeeper/OldConf/". Always 0.
 int BackupMailkeeperOldConf(void);
 
+// Writes the TFTP firewall service (port 69 over UDP) into
+// "/usr/vemo/etc/services.d/vemo_tftpsys.sc", replacing an earlier definition. -1 when
+// it cannot be written or its port is another firewall service's.
+int UpdateTftpFirewallService(void);
+
 // Removes "max protocol" from the "[global]" section of the SMB configuration file
 // `szPath` (an appliance path). 0 when it is gone or was never there; -1 when the
 // section cannot be read or written.

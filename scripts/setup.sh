@@ -5,7 +5,7 @@
 VEMO_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev libdb5.3-dev libsqlite3-dev sqlite3 libnfsidmap1
+  libicu-dev libdb1-compat libdb5.3-dev libcrypt-dev libsqlite3-dev sqlite3 libnfsidmap1
   xz-utils clang-format
 )
 

@@ -16,6 +16,13 @@ const std::vector<Command> kCommands = {
      "PORTTEXT\n"
      "                                     free, or conflict and the colliding ports\n",
      PortCheckCommand},
+    {"db",
+     "  vemoctl db dump FILE [--skip-bookkeeping]\n"
+     "                                     every record in key order, values unscrambled\n"
+     "  vemoctl db get FILE KEY            the value of one record (exit 1: none)\n"
+     "  vemoctl db check FILE SOURCE [TOLERANCE]\n"
+     "                                     changed (exit 0) or unchanged (exit 1)\n",
+     DbCommand},
 };
 
 }  // namespace vemo::vemoctl

@@ -20,6 +20,9 @@ int ServicesCommand(const Args& args);
 // vemoctl port-check [--skip NAME[,NAME...]] [--sources SOURCES] PORTTEXT
 int PortCheckCommand(const Args& args);
 
+// vemoctl db dump FILE [--skip-bookkeeping] | get FILE KEY | check FILE SOURCE [TOLERANCE]
+int DbCommand(const Args& args);
+
 }  // namespace vemo::vemoctl
 
 #endif  // VEMO_VEMOCTL_COMMANDS_H_

@@ -1,0 +1,214 @@
+// vemoctl db: reads the key-value database files (dump, get, check). It opens them
+// read-only, so it never creates, changes or removes one. The database library trusts
+// the pages it reads and can crash on a damaged file, so the reading is done in a child
+// process and such a crash is reported as damage.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "commands.h"
+#include "core/bdb.h"
+#include "core/error.h"
+
+namespace vemo::vemoctl {
+namespace {
+
+constexpr std::string_view kConfSyncTime = VEMO_BDB_KEY_CONF_SYNC_TIME;
+constexpr std::string_view kFileSyncTime = VEMO_BDB_KEY_FILE_SYNC_TIME;
+constexpr std::string_view kDeprecated = VEMO_BDB_KEY_DEPRECATED;
+
+// A record buffer of the library, freed at scope exit.
+struct Buffer {
+  Buffer() = default;
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+  ~Buffer() { std::free(data); }
+  std::string_view view() const { return {static_cast<const char*>(data), size}; }
+  void* data = nullptr;
+  size_t size = 0;
+};
+
+// An open database, closed at scope exit.
+class Database {
+ public:
+  explicit Database(const std::string& path) : db_(VLIBCBdbOpen(path.c_str(), O_RDONLY, 0)) {}
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database() {
+    if (db_ != nullptr) {
+      VLIBCBdbClose(db_);
+    }
+  }
+  VEMO_BDB* get() const { return db_; }
+
+ private:
+  VEMO_BDB* db_;
+};
+
+// The bytes with every byte outside printable ASCII, and the backslash, as "\xHH".
+std::string Escape(std::string_view bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (c < 0x20 || c > 0x7E || c == '\\') {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      text += hex;
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text;
+}
+
+bool IsBookkeeping(std::string_view key) {
+  if (!key.empty() && key.back() == '\0') {
+    key.remove_suffix(1);
+  }
+  return key == kConfSyncTime || key == kDeprecated ||
+         (key.size() > kFileSyncTime.size() &&
+          key.substr(0, kFileSyncTime.size()) == kFileSyncTime);
+}
+
+// A value as shown: a bookkeeping record's 4-byte number in decimal, else escaped.
+std::string ValueText(std::string_view key, std::string_view value) {
+  if (IsBookkeeping(key) && value.size() == sizeof(int32_t)) {
+    int32_t number = 0;
+    std::memcpy(&number, value.data(), sizeof number);
+    return std::to_string(number);
+  }
+  return Escape(value);
+}
+
+int Dump(const std::string& file, bool skip_bookkeeping) {
+  Database db(file);
+  if (db.get() == nullptr) {
+    return LibraryFailure("opening " + file);
+  }
+  Buffer key;
+  Buffer value;
+  VLIBCBdbCursorSetType(db.get(), VEMO_BDB_CURSOR_FIRST);
+  while (VLIBCBdbCursorGet(db.get(), skip_bookkeeping ? 1 : 0, &key.data, &key.size, &value.data,
+                           &value.size) == 0) {
+    std::printf("%s\t%s\n", Escape(key.view()).c_str(),
+                ValueText(key.view(), value.view()).c_str());
+    VLIBCBdbCursorSetType(db.get(), VEMO_BDB_CURSOR_NEXT);
+  }
+  if (VLIBCErrorCode() != VLIBC_ERR_DB_NO_MORE) {
+    return LibraryFailure("reading " + file);
+  }
+  return 0;
+}
+
+int Get(const std::string& file, const std::string& key) {
+  Database db(file);
+  if (db.get() == nullptr) {
+    return LibraryFailure("opening " + file);
+  }
+  Buffer value;
+  for (size_t length : {key.size() + 1, key.size()}) {  // with the NUL first
+    if (VLIBCBdbGet(db.get(), key.c_str(), length, &value.data, &value.size) == 0) {
+      std::printf("%s\n", ValueText(std::string_view(key.c_str(), length), value.view()).c_str());
+      return 0;
+    }
+    if (VLIBCErrorCode() != VLIBC_ERR_NOT_FOUND) {
+      return LibraryFailure("reading " + file);
+    }
+  }
+  return 1;
+}
+
+int Check(const std::string& file, const std::string& source, int tolerance) {
+  Database db(file);
+  if (db.get() == nullptr) {
+    return LibraryFailure("opening " + file);
+  }
+  const int changed = VLIBCBdbFileIsChanged(db.get(), source.c_str(), tolerance);
+  if (changed < 0) {
+    return LibraryFailure("checking " + source);
+  }
+  std::puts(changed ? "changed" : "unchanged");
+  return changed ? 0 : 1;
+}
+
+// Runs `work` in a child process and returns its exit status; a child ended by a
+// signal (the library crashed on a damaged file) is reported and gives kExitFailure.
+int InChild(const std::string& file, const std::function<int()>& work) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    std::fprintf(stderr, "vemoctl: fork failed: %s\n", std::strerror(errno));
+    return kExitFailure;
+  }
+  if (pid == 0) {
+    const int status = work();
+    std::fflush(nullptr);
+    _exit(status);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      std::fprintf(stderr, "vemoctl: waitpid failed: %s\n", std::strerror(errno));
+      return kExitFailure;
+    }
+  }
+  if (WIFEXITED(status)) {
+    return WEXITSTATUS(status);
+  }
+  std::fprintf(stderr, "vemoctl: %s is damaged: the database library died reading it (%s)\n",
+               file.c_str(), strsignal(WTERMSIG(status)));
+  return kExitFailure;
+}
+
+// A tolerance in seconds: up to nine digits.
+bool ParseTolerance(const std::string& text, int* tolerance) {
+  if (text.empty() || text.size() > 9 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  *tolerance = std::stoi(text);
+  return true;
+}
+
+}  // namespace
+
+int DbCommand(const Args& args) {
+  Args words;
+  bool skip_bookkeeping = false;
+  for (const std::string& arg : args) {
+    if (arg == "--skip-bookkeeping") {
+      skip_bookkeeping = true;
+    } else {
+      words.push_back(arg);
+    }
+  }
+  if (words.empty()) {
+    return Usage();
+  }
+  const std::string& verb = words[0];
+  if (verb == "dump" && words.size() == 2) {
+    return InChild(words[1], [&] { return Dump(words[1], skip_bookkeeping); });
+  }
+  if (skip_bookkeeping) {
+    return Usage();
+  }
+  if (verb == "get" && words.size() == 3) {
+    return InChild(words[1], [&] { return Get(words[1], words[2]); });
+  }
+  int tolerance = 0;
+  if (verb == "check" &&
+      (words.size() == 3 || (words.size() == 4 && ParseTolerance(words[3], &tolerance)))) {
+    return InChild(words[1], [&] { return Check(words[1], words[2], tolerance); });
+  }
+  return Usage();
+}
+
+}  // namespace vemo::vemoctl

@@ -10,8 +10,8 @@
 //
 // Buffers "by reference" are heap buffers grown with VLIBCCheckAndRealloc (the caller
 // frees them with free()); the size reference gives the allocated size on entry and
-// receives the record's length; one NUL byte follows the copied record. The layer
-// takes no locks: owners serialise access with the named locks.
+// receives the record's length. The layer takes no locks: owners serialise access
+// with the named locks.
 #ifndef VEMO_CORE_BDB_H_
 #define VEMO_CORE_BDB_H_
 

@@ -73,18 +73,29 @@ std::unique_ptr<ValueRotor> Build() {
   for (int i = 0; i < 256; ++i) {
     machine->inverse[rotor[i]] = static_cast<unsigned char>(i);
   }
+  for (unsigned p = 0; p < 256; ++p) {
+    for (unsigned x = 0; x < 256; ++x) {
+      machine->first[p][x] = machine->Step(x, p, 0);
+    }
+  }
   return machine;
 }
 
 }  // namespace
 
+unsigned char ValueRotor::Step(unsigned x, unsigned p, unsigned q) const {
+  const unsigned step1 = rotor[(x + p) & 0xFF];
+  const unsigned step2 = reflector[(step1 + q) & 0xFF];
+  return static_cast<unsigned char>(inverse[(step2 - q) & 0xFF] - p);
+}
+
 void ValueRotor::Apply(const unsigned char* in, size_t size, unsigned char* out) const {
-  for (size_t i = 0; i < size; ++i) {
-    const unsigned p = i & 0xFF;         // the first rotor's position
-    const unsigned q = (i >> 8) & 0xFF;  // the second's: how often the first wrapped
-    const unsigned step1 = rotor[(in[i] + p) & 0xFF];
-    const unsigned step2 = reflector[(step1 + q) & 0xFF];
-    out[i] = static_cast<unsigned char>(inverse[(step2 - q) & 0xFF] - p);
+  const size_t head = size < 256 ? size : 256;
+  for (size_t i = 0; i < head; ++i) {
+    out[i] = first[i][in[i]];
+  }
+  for (size_t i = head; i < size; ++i) {
+    out[i] = Step(in[i], i & 0xFF, (i >> 8) & 0xFF);
   }
 }
 

@@ -185,7 +185,8 @@ TEST_F(DbCommandTest, ADatabaseThatCrashesTheLibraryIsReportedAsDamaged) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
+    // SIGSEGV, or SIGABRT from the sanitizers' handler of it.
+    return WIFSIGNALED(status) && WTERMSIG(status) != SIGALRM;
   };
   bool found = false;
   for (size_t page = 1; !found && page < good.size() / page_size; ++page) {

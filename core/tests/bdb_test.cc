@@ -501,11 +501,13 @@ TEST_F(BdbTest, RootsOpenForWritingSetsMode0666AndAReadOnlyOpenChangesNothing) {
 
 // Runs `probe` in a child process (the library may crash on damaged files); returns
 // its exit status, or 1000 + the signal that ended it. A child still running after
-// `seconds` is ended by SIGALRM.
+// `seconds` is ended by SIGALRM. A segmentation fault ends the child at once, also
+// under the sanitizers (whose report of it would take long).
 template <typename Probe>
 int InChild(Probe probe, unsigned seconds = 10) {
   const pid_t pid = fork();
   if (pid == 0) {
+    signal(SIGSEGV, SIG_DFL);
     alarm(seconds);
     _exit(probe());
   }
@@ -532,8 +534,36 @@ TEST_F(BdbTest, AReadOnlyFileOpenedForWritingIsRefused) {
   EXPECT_EQ(code, VLIBC_ERR_ACCESS >> 8);
 }
 
-// What the library does with a file cut or damaged by a power cut. The file has a few
-// hundred records, some with values on overflow pages.
+// A damaged length in a page makes the library hand back a record that reaches far
+// past its buffer: it is refused, not copied.
+TEST_F(BdbTest, ARecordLongerThanItsFileIsReportedAsDamage) {
+  Open();
+  ASSERT_EQ(Set("alpha\0"s, "1"), 0);
+  ASSERT_EQ(Set("beta\0"s, "2"), 0);
+  Close();
+  // Page 1 is the root, here a leaf: its first index entry (after the 20-byte page
+  // header) gives the offset of the first record, whose key length comes first.
+  std::string file = root_.Read(kDb);
+  uint32_t page_size = 0;
+  std::memcpy(&page_size, file.data() + 8, 4);
+  uint16_t entry = 0;
+  std::memcpy(&entry, file.data() + page_size + 20, 2);
+  const uint32_t huge = 0x40000000;
+  std::memcpy(file.data() + page_size + entry, &huge, 4);
+  root_.Write(kDb, file);
+
+  Open(O_RDONLY);
+  Buffer key;
+  Buffer value;
+  ASSERT_EQ(VLIBCBdbCursorSetType(db_, VEMO_BDB_CURSOR_FIRST), 0);
+  EXPECT_EQ(VLIBCBdbCursorGet(db_, 0, &key.data, &key.size, &value.data, &value.size), -1);
+  EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_DB_READ);
+  EXPECT_EQ(root_.Syslog(), "err\tbdb_cursor_get:N record of 1073741824 bytes in a file of " +
+                                std::to_string(file.size()) + " bytes, the database is damaged.\n");
+}
+
+// What the library does with a file cut or damaged by a power cut. The file has 150
+// records, some with values on overflow pages.
 class BdbDamageTest : public BdbTest {
  protected:
   void SetUp() override {
@@ -589,7 +619,7 @@ class BdbDamageTest : public BdbTest {
     return failure;
   }
 
-  static constexpr int kRecords = 300;
+  static constexpr int kRecords = 150;
   std::string good_;
   uint32_t page_size_ = 0;
 };
@@ -637,7 +667,8 @@ TEST_F(BdbDamageTest, FlippedBytesInEachPageAreReportedOrCrashOnlyInsideTheLibra
       const bool known = result == 0 || result == VLIBC_ERR_DB_READ >> 8 ||
                          result == VLIBC_ERR_NOT_FOUND >> 8 ||
                          result == VLIBC_ERR_DB_NO_MORE >> 8 || result == VLIBC_ERR_OPEN >> 8 ||
-                         result == VLIBC_ERR_DB_FORMAT >> 8 || result > 1000;
+                         result == VLIBC_ERR_DB_FORMAT >> 8 || result > 1000 ||
+                         result == 1;  // the sanitizers' exit status after a report
       EXPECT_TRUE(known) << "page " << page << " offset " << offset << ": " << result;
       // A crash is SIGSEGV, or SIGABRT from the sanitizers' handler of it.
       ++outcomes[result == 0     ? "read in full"

@@ -1,6 +1,7 @@
 #include "core/bdb.h"
 #include "core/error.h"
 #include "db_call_failure.h"
+#include "record_bound.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ int VLIBCBdbCursorGet(VEMO_BDB* pDb, int skip, void** ppKey, size_t* pcbKey, voi
     }
     if (read == RET_SPECIAL) {
       VLIBCErrorSet(VLIBC_ERR_DB_NO_MORE, kSource, __LINE__);
+      return -1;
+    }
+    if (!vemo::core::RecordFitsFile(kSource, __LINE__, db, key) ||
+        !vemo::core::RecordFitsFile(kSource, __LINE__, db, value)) {
       return -1;
     }
     if (skip == 1 && IsHashKey(key)) {

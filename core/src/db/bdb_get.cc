@@ -1,6 +1,7 @@
 #include "core/bdb.h"
 #include "core/error.h"
 #include "db_call_failure.h"
+#include "record_bound.h"
 
 namespace {
 constexpr char kSource[] = "bdb_get";
@@ -23,6 +24,9 @@ int VLIBCBdbGet(VEMO_BDB* pDb, const void* pKey, size_t cbKey, void** ppValue, s
   }
   if (found == RET_SPECIAL) {
     VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
+    return -1;
+  }
+  if (!vemo::core::RecordFitsFile(kSource, __LINE__, db, value)) {
     return -1;
   }
   return VLIBCBdbDbtCopyout(&value, ppValue, pcbValue, 1);

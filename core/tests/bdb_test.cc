@@ -151,8 +151,12 @@ TEST_F(BdbTest, EncodeAndCopyoutRefuseBadArguments) {
   const std::string text = "four";
   DBT in;
   VLIBCBdbDbtSet(&in, text.data(), text.size());
-  char out[4];
-  size_t size = 3;
+  char out[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+  size_t size = sizeof out;
+  ASSERT_EQ(VLIBCBdbDbtEncode(&in, out, &size), 0);  // the buffer is cleared past the record
+  EXPECT_EQ(std::string(out, sizeof out), Scramble(text) + std::string(4, '\0'));
+  EXPECT_EQ(size, 4u);
+  size = 3;
   EXPECT_EQ(VLIBCBdbDbtEncode(&in, out, &size), -1);
   EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_BUFFER_TOO_SMALL);
   EXPECT_EQ(VLIBCBdbDbtEncode(&in, nullptr, &size), -1);

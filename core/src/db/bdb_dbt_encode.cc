@@ -22,10 +22,12 @@ int VLIBCBdbDbtEncode(const DBT* pDbt, void* pData, size_t* pcbData) {
     VLIBCErrorSet(VLIBC_ERR_SYSCALL, kSource, __LINE__);
     return -1;
   }
-  std::memset(pData, 0, *pcbData);
+  // The whole buffer is cleared: the bytes past the record here, the others by the
+  // scrambling that writes them.
+  auto* out = static_cast<unsigned char*>(pData);
+  std::memset(out + pDbt->size, 0, *pcbData - pDbt->size);
   if (pDbt->size > 0) {
-    rotor->Apply(static_cast<const unsigned char*>(pDbt->data), pDbt->size,
-                 static_cast<unsigned char*>(pData));
+    rotor->Apply(static_cast<const unsigned char*>(pDbt->data), pDbt->size, out);
   }
   *pcbData = pDbt->size;
   return 0;

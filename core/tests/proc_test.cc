@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,34 @@ TEST_F(ProcTest, TimedRunWaitsForItsOwnChild) {
   EXPECT_GE(steady_clock::now() - start, milliseconds(550));
   int status = 0;
   EXPECT_GT(waitpid(-1, &status, 0), 0);
+}
+
+// The wait with a time limit ends when the child does, not at the limit; a child still
+// running at the limit is left running.
+TEST_F(ProcTest, WaitChildEndsWithTheChildOrAtItsLimit) {
+  const pid_t quick = fork();
+  if (quick == 0) {
+    usleep(200000);
+    _exit(3);
+  }
+  int status = -1;
+  const auto start = steady_clock::now();
+  EXPECT_EQ(VLIBCProcWaitChild(quick, 30000, &status), 1);
+  EXPECT_LT(steady_clock::now() - start, milliseconds(20000));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  const pid_t sleeper = StartSleeper("30", false);
+  EXPECT_EQ(VLIBCProcWaitChild(sleeper, 0, &status), 0);
+  EXPECT_EQ(VLIBCProcWaitChild(sleeper, 100, &status), 0);
+  kill(sleeper, SIGKILL);
+  EXPECT_EQ(VLIBCProcWaitChild(sleeper, 30000, &status), 1);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(VLIBCProcWaitChild(sleeper, 0, &status), -1) << "no longer a child";
+  EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_CHILD);
+  for (const auto& [pid, ms, out] :
+       {std::tuple<pid_t, int, int*>{0, 0, &status}, {quick, -1, &status}, {quick, 0, nullptr}}) {
+    EXPECT_EQ(VLIBCProcWaitChild(pid, ms, out), -1);
+    EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_BAD_PARAMETER);
+  }
 }
 
 TEST_F(ProcTest, TimedRunRejectsBadArguments) {

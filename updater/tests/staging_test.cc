@@ -154,6 +154,42 @@ TEST_F(StagingTest, UnpackingReportsProgressEverySecond) {
   EXPECT_EQ(root_.Read("/volume1/VemoUpgrade.tar"), tar);
 }
 
+// The unpacking child ends 0.3 s into the first one-second wait: the step goes on at
+// once instead of sleeping out the second, after a success as after a failure.
+TEST_F(StagingTest, UnpackingEndsAsSoonAsTheChildEnds) {
+  const struct {
+    const char* after_pause;
+    int result;
+  } kCases[] = {
+      {"exec /usr/bin/xz \"$@\"", 0},
+      {"exit 1", -1},
+  };
+  const std::string tar = WriteSystemArchive({{"etc/VERSION", "buildnumber=2"}});
+  const std::string archive = ReadHostFile(patch_dir_ + "/hda1.tgz");
+  Start();
+  for (const auto& c : kCases) {
+    WriteHostFile(patch_dir_ + "/hda1.tgz", archive);
+    root_.Write("/usr/bin/xz", std::string("#!/bin/sh\nsleep 0.3\n") + c.after_pause + "\n", 0755);
+    root_.Write("/tmp/update.progress", "");
+    fs::remove(root_.Host("/volume1/VemoUpgrade.tar"));
+    ProgressWatch watch(root_);
+    const PatchVersion patch = Sizes(static_cast<int64_t>(tar.size() / 1024));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(UPDTStagePatch(patch_dir_.c_str(), kVolume, &patch, 1), c.result);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    const std::vector<std::string> records = watch.Stop();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front(), "C:0");
+    if (c.result == 0) {
+      EXPECT_EQ(records.back(), "C:70");
+      EXPECT_EQ(root_.Read("/volume1/VemoUpgrade.tar"), tar);
+    } else {
+      EXPECT_EQ(records.back(), "C:0");
+      ExpectVolumeClean();
+    }
+  }
+}
+
 TEST_F(StagingTest, GroupInstallTakesTheToolsOut) {
   WriteSystemArchive({{"sbin/lvm", "lvm"},
                       {"usr/vemo/bin/spacetool", "spacetool"},

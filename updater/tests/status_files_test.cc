@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "driver/progress_file.h"
 #include "platform/handles.h"
 #include "test_root.h"
 
@@ -71,6 +73,47 @@ TEST(StatusFilesTest, LockHeldByAnotherProcessDropsTheRecord) {
   waitpid(holder, nullptr, 0);
   EXPECT_EQ(UPDTSetProgress('P', 0), 0);
   EXPECT_EQ(root.Read("/tmp/update.progress"), "P:0:       ");
+}
+
+// While a partition is written the progress file stays open: the records keep their
+// bytes and lock, follow the path when the file is replaced or removed, and the plain
+// writer takes over again when the hold ends.
+TEST(StatusFilesTest, HeldProgressFileKeepsTheRecordsAsTheyAre) {
+  TempRoot root;
+  root.MakeDir("/tmp");
+  ScopedSimulation sim(root);
+  const std::string path = root.Host("/tmp/update.progress");
+  {
+    ProgressFileHold hold;
+    ProgressFileHold nested;
+    EXPECT_EQ(ProgressFileHold::Current(), &hold);
+    EXPECT_EQ(UPDTSetProgress('P', 100), 0);  // creates the file
+    EXPECT_EQ(root.Read("/tmp/update.progress"), "P:100:      ");
+    EXPECT_EQ(UPDTSetProgress('P', 61), 0);
+    EXPECT_EQ(root.Read("/tmp/update.progress"), "P:61:       ");
+    // Another file renamed over the path receives the next record at its start.
+    WriteHostFile(path + ".new", "R:100:      !");
+    ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+    EXPECT_EQ(UPDTSetProgress('P', 62), 0);
+    EXPECT_EQ(root.Read("/tmp/update.progress"), "P:62:       !");
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    EXPECT_EQ(UPDTSetProgress('P', 63), 0);
+    EXPECT_EQ(root.Read("/tmp/update.progress"), "P:63:      ");
+    // A lock held elsewhere drops the record.
+    platform::UniqueFd holder(open(path.c_str(), O_RDONLY));
+    ASSERT_EQ(flock(holder.get(), LOCK_EX), 0);
+    EXPECT_EQ(UPDTSetProgress('P', 64), -2);
+    EXPECT_EQ(root.Read("/tmp/update.progress"), "P:63:      ");
+    holder.reset();
+    EXPECT_EQ(UPDTSetProgress('P', -20), 0);
+    EXPECT_EQ(root.Read("/tmp/update.progress"), "P:-20:      ");
+  }
+  EXPECT_EQ(ProgressFileHold::Current(), nullptr);
+  EXPECT_EQ(UPDTSetProgress('R', 0), 0);
+  EXPECT_EQ(root.Read("/tmp/update.progress"), "R:0:        ");
+  const ProgressFileHold hold;
+  std::filesystem::remove_all(root.Host("/tmp"));
+  EXPECT_EQ(UPDTSetProgress('P', 60), -1) << "neither opened nor created";
 }
 
 TEST(UpdateLogTest, LinesAreStampedAndWrittenAsTheyAre) {

@@ -34,6 +34,12 @@ int VLIBCProcTimedExecWithEnv(unsigned long ulSecTimeout, const char* szfProg, .
 // child's pid in the parent, 0 in the child, -1 with 0x2A00 when fork failed.
 pid_t VLIBCProcForkCloseIo(void);
 
+// Waits at most `msTimeout` milliseconds (0: only looks) for the child `pid` to end,
+// returning as soon as it does. Returns 1 with its wait status in *pStatus when it has
+// ended, 0 while it still runs, -1 when it cannot be waited for (0x2A00; 0x0D00 for a
+// pid that is not above 0, a NULL status or a negative time).
+int VLIBCProcWaitChild(pid_t pid, int msTimeout, int* pStatus);
+
 // Detaches the caller by a double fork: returns 1 in the calling process (after reaping
 // the intermediate child), 0 in the detached grandchild (descriptors 0 to 2 on
 // /dev/null, adopted by init), -1 with 0x2A00 when fork failed.

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -91,7 +90,7 @@ void ReportUnpacking(const std::string& target, int64_t extractKB) {
 }
 
 // Unpacks `source` into `target` in a child process, reporting progress every second
-// while it runs. True when the child exited with status 0.
+// while it runs and going on as soon as it ends. True when the child exited with status 0.
 bool Unpack(const std::string& source, const std::string& target, int64_t extractKB) {
   vemo::Log(LOG_ERR, "%s:%d Decompress hda1.tgz to VemoUpgrade.tar", kSource, __LINE__);
   const std::string command =
@@ -106,17 +105,14 @@ bool Unpack(const std::string& source, const std::string& target, int64_t extrac
   if (pid == 0) {
     _exit(Run(command) ? 0 : 1);
   }
-  for (;;) {
+  // A record at once, then one a second while the child runs; its end is seen at once.
+  for (int wait_ms = 0;; wait_ms = 1000) {
     int status = 0;
-    const pid_t waited = waitpid(pid, &status, WNOHANG);
-    if (waited == pid) {
-      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    if (waited < 0 && errno != EINTR) {
-      return false;
+    const int ended = VLIBCProcWaitChild(pid, wait_ms, &status);
+    if (ended != 0) {
+      return ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     ReportUnpacking(target, extractKB);
-    sleep(1);
   }
 }
 

@@ -1,18 +1,13 @@
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "driver/status_file_lock.h"
 #include "platform/env.h"
 #include "platform/handles.h"
 #include "updater/status_files.h"
-
-namespace {
-constexpr int kLockAttempts = 21;
-constexpr useconds_t kLockPause = 337;  // microseconds
-}  // namespace
 
 int UPDTWriteStatusFile(const char* szPath, const char* szText, int fWait) {
   if (szPath == nullptr || szText == nullptr) {
@@ -27,18 +22,7 @@ int UPDTWriteStatusFile(const char* szPath, const char* szText, int fWait) {
     return -1;
   }
   const int fd = fileno(file.get());
-  bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
-  if (!locked && fWait) {
-    locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
-    for (int attempt = 2; !locked && attempt < kLockAttempts; ++attempt) {
-      usleep(kLockPause);
-      locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    if (!locked) {
-      usleep(kLockPause);
-    }
-  }
-  if (!locked) {
+  if (!LockStatusFile(fd, fWait != 0)) {
     return -2;
   }
   const size_t length = std::strlen(szText);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/log.h"
+#include "driver/progress_file.h"
 #include "flash/flash_progress.h"
 
 namespace {
@@ -45,6 +46,7 @@ std::unique_ptr<char[]> AllocateFlashBlock(const char* operation, size_t size) {
 bool StreamImage(const char* operation, const char* source, long long length,
                  FlashTransfer& transfer, char* block, size_t size,
                  const std::function<bool(size_t count, long long offset)>& use) {
+  const ProgressFileHold progress;  // a record follows every block
   long long done = 0;
   for (;;) {
     errno = 0;

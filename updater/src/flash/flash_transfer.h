@@ -30,8 +30,8 @@ std::unique_ptr<char[]> AllocateFlashBlock(const char* operation, size_t size);
 
 // Reads the image through `block` (`size` bytes) to its end and hands each block to
 // `use` with its byte count and its offset in the image; counts every block used as
-// done for the progress. An image of other than `length` bytes is logged. False when
-// the image cannot be read (logged) or `use` failed.
+// done for the progress, keeping the progress file open meanwhile. An image of other than `length`
+// bytes is logged. False when the image cannot be read (logged) or `use` failed.
 bool StreamImage(const char* operation, const char* source, long long length,
                  FlashTransfer& transfer, char* block, size_t size,
                  const std::function<bool(size_t count, long long offset)>& use);

@@ -1,0 +1,65 @@
+#include "driver/progress_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "driver/status_file_lock.h"
+#include "platform/env.h"
+
+namespace {
+ProgressFileHold* current_hold = nullptr;
+}  // namespace
+
+ProgressFileHold::ProgressFileHold()
+    : path_(vemo::platform::Env::Current()->Resolve("/tmp/update.progress")) {
+  if (current_hold == nullptr) {
+    current_hold = this;
+  }
+}
+
+ProgressFileHold::~ProgressFileHold() {
+  if (current_hold == this) {
+    current_hold = nullptr;
+  }
+}
+
+ProgressFileHold* ProgressFileHold::Current() {
+  return current_hold;
+}
+
+// Opens the file as the plain writer does: for reading and writing as it is, else
+// created empty.
+bool ProgressFileHold::Open() {
+  fd_.reset(open(path_.c_str(), O_RDWR | O_CLOEXEC));
+  if (fd_.get() < 0) {
+    fd_.reset(open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  }
+  struct stat st;
+  if (fd_.get() < 0 || fstat(fd_.get(), &st) != 0) {
+    fd_.reset();
+    return false;
+  }
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  return true;
+}
+
+int ProgressFileHold::Write(const char* record) {
+  struct stat st;
+  const bool same_file = fd_.get() >= 0 && stat(path_.c_str(), &st) == 0 && st.st_dev == device_ &&
+                         st.st_ino == inode_;
+  if (!same_file && !Open()) {
+    return -1;
+  }
+  if (!LockStatusFile(fd_.get(), true)) {
+    return -2;
+  }
+  const size_t length = std::strlen(record);
+  const int result = pwrite(fd_.get(), record, length, 0) == static_cast<ssize_t>(length) ? 0 : -3;
+  flock(fd_.get(), LOCK_UN);
+  return result;
+}

@@ -111,6 +111,49 @@ TEST_F(KeyValueTest, GetKeyValueFollowsTheFormatRules) {
   }
 }
 
+// Keys that begin with a double quote, quoted keys behind leading '=' and blanks, and
+// definitions around lines longer than the reader's chunks: each key reads as the full
+// parse of its line gives it.
+TEST_F(KeyValueTest, GetKeyValueFindsQuotedKeysAndKeysAfterLongLines) {
+  const std::string long_value(200000, 'v');
+  Write(
+      "\"open=1\n"
+      "\"\"both\"=2\n"
+      "==  \"inner\" =3\n"
+      "\"\"=4\n"
+      "  =5\n"
+      "long=" +
+      long_value + "\n" + std::string(70000, ' ') + "far=6\n" + "#far=7\n" + "\"far\"=8\n");
+  const struct {
+    const char* key;
+    int flags;
+    const char* value;  // NULL: missing
+  } kCases[] = {
+      {"\"open", 0, "1"},    // a quote that belongs to the key
+      {"open", 0, nullptr},  // ... so the bare word is no key
+      {"\"both", 0, "2"},    // an enclosing pair around a key that begins with a quote
+      {"both", 0, nullptr},
+      {"inner", 0, "3"},  // leading '=' and blanks, then a quoted key
+      {"", 0, "4"},       // two quotes enclose the empty key
+      {"far", 0, "6"},    // after a line longer than a chunk, behind 70000 blanks
+      {"far", VLIBC_KEY_LAST, "8"},
+  };
+  for (const auto& c : kCases) {
+    char value[16] = "";
+    const int result = VLIBCFileGetKeyValue(kFile, c.key, value, sizeof value, c.flags);
+    if (c.value == nullptr) {
+      EXPECT_EQ(result, 0) << c.key;
+    } else {
+      EXPECT_EQ(result, 2) << c.key;
+      EXPECT_STREQ(value, c.value) << c.key;
+    }
+  }
+  std::string read(long_value.size() + 1, '\0');
+  EXPECT_EQ(VLIBCFileGetKeyValue(kFile, "long", read.data(), static_cast<int>(read.size()), 0),
+            static_cast<int>(read.size()));
+  EXPECT_EQ(read.c_str(), long_value);
+}
+
 TEST_F(KeyValueTest, GetKeyValueBufferSizes) {
   Write("key=12345\n");
   char value[8] = "xxxxxxx";

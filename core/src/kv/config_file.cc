@@ -30,6 +30,15 @@ std::string_view LineKey(std::string_view text) {
   return TrimSpace(text.substr(start, KeyEnd(text) - start));
 }
 
+bool MayDefineKey(std::string_view line, std::string_view key) {
+  const size_t at = line.find_first_not_of(" \t\r\n", line.find_first_not_of('='));
+  if (at == std::string_view::npos) {
+    return key.empty();
+  }
+  line.remove_prefix(at);
+  return line.substr(0, key.size()) == key || (line[0] == '"' && line.substr(1, key.size()) == key);
+}
+
 bool WriteDefinition(std::FILE* out, const char* format, const char* key, const char* value) {
   return std::fprintf(out, format != nullptr ? format : "%s=%s\n", key, value) >= 0;
 }

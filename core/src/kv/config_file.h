@@ -31,6 +31,11 @@ size_t KeyEnd(std::string_view text);
 // The key of a definition line, trimmed by the VLIBCStrTrimSpace rule; "" for none.
 std::string_view LineKey(std::string_view text);
 
+// A quick test before LineKey: false when `line` cannot define `key`, because after its
+// leading '=' and blanks neither the key nor a double quote and the key come next (the
+// quote may enclose the key or belong to it). True says only that LineKey must decide.
+bool MayDefineKey(std::string_view line, std::string_view key);
+
 // Writes format(key, value); the format comes from the callers (NULL means "%s=%s\n").
 bool WriteDefinition(std::FILE* out, const char* format, const char* key, const char* value);
 

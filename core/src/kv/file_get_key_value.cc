@@ -29,9 +29,13 @@ int VLIBCFileGetKeyValue(const char* szPath, const char* szKey, char* szValue, i
   std::string_view line;
   bool found = false;
   std::string value;
+  const std::string_view key = szKey;
   while (lines.Next(&line)) {
+    if (!vemo::core::MayDefineKey(line, key)) {
+      continue;
+    }
     std::string_view text = vemo::core::LineText(line);
-    if (vemo::core::IsCommentLine(text) || vemo::core::LineKey(text) != szKey) {
+    if (vemo::core::IsCommentLine(text) || vemo::core::LineKey(text) != key) {
       continue;
     }
     // The value is everything after the '=' that ends the key; nothing there is no value.

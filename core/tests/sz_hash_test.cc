@@ -1,5 +1,7 @@
 #include "core/sz_hash.h"
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "core/error.h"
 #include "core/sz_list.h"
+#include "sz/sz_hash_table.h"
 
 namespace {
 
@@ -218,6 +221,228 @@ TEST(SzHashTest, BehavesLikeAMap) {
     enumerated[key] = VLIBCSzHashGetValue(h.hash, key.c_str());
   }
   EXPECT_EQ(enumerated, reference);
+}
+
+// The plain algorithm, written out on its own: slots hold pool offsets (-1 for none),
+// the pool is a byte string. It places, grows and reuses exactly as the hash must.
+class PlainHash {
+ public:
+  PlainHash() : pool_(512, '\0'), pool_free_(512), slots_(31, Slot{-1, -1}) {}
+
+  int Set(const std::string& key, const std::string& value) {
+    int at = -1;
+    const int found = Probe(key, &at);
+    if (found >= 0) {
+      long long& stored = slots_[found].value;
+      if (value.size() <= std::strlen(&pool_[stored])) {
+        std::memcpy(&pool_[stored], value.c_str(), value.size() + 1);
+        return found;
+      }
+      Reserve(value.size() + 1);
+      const int kept = Probe(key, nullptr);
+      slots_[kept].value = Store(value);
+      return kept;
+    }
+    if (Reserve(key.size() + value.size() + 2)) {
+      Probe(key, &at);
+    }
+    slots_[at].key = Store(key);
+    slots_[at].value = Store(value);
+    ++entries_;
+    return at;
+  }
+  // The value's pool offset, or -1.
+  long long Get(const std::string& key) const {
+    const int found = Probe(key, nullptr);
+    return found >= 0 ? slots_[found].value : -1;
+  }
+  long long Remove(const std::string& key) {
+    const int found = Probe(key, nullptr);
+    if (found < 0) {
+      return -1;
+    }
+    slots_[found].key = -1;
+    --entries_;
+    return slots_[found].value;
+  }
+  void RemoveAll() {
+    for (Slot& slot : slots_) {
+      slot.key = -1;
+    }
+    entries_ = 0;
+    pool_free_ = static_cast<long long>(pool_.size());
+  }
+  std::vector<std::string> Keys() const {
+    std::vector<std::string> keys;
+    for (const Slot& slot : slots_) {
+      if (slot.key >= 0) {
+        keys.emplace_back(&pool_[slot.key]);
+      }
+    }
+    return keys;
+  }
+  const char* At(long long offset) const { return &pool_[offset]; }
+
+  // Compares every header field and, with `all_slots`, every slot with `hash`.
+  void ExpectSame(const VEMO_SZ_HASH* hash, bool all_slots) const {
+    ASSERT_EQ(hash->cbPool, static_cast<int>(pool_.size()));
+    ASSERT_EQ(hash->cbPoolFree, static_cast<int>(pool_free_));
+    ASSERT_EQ(hash->nSlot, static_cast<int>(slots_.size()));
+    ASSERT_EQ(hash->nEntry, entries_);
+    const char* pool = vemo::core::HashPool(const_cast<VEMO_SZ_HASH*>(hash));
+    ASSERT_EQ(hash->pPoolNext - pool, static_cast<long long>(pool_.size()) - pool_free_);
+    const vemo::core::SzHashSlot* slots = vemo::core::HashSlots(hash);
+    for (size_t i = 0; all_slots && i < slots_.size(); ++i) {
+      ASSERT_EQ(slots[i].key == nullptr ? -1 : slots[i].key - pool, slots_[i].key) << i;
+      ASSERT_EQ(slots[i].value == nullptr ? -1 : slots[i].value - pool, slots_[i].value) << i;
+    }
+  }
+
+ private:
+  struct Slot {
+    long long key;
+    long long value;
+  };
+
+  int Home(const std::string& key) const {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < key.size(); ++i) {
+      sum += static_cast<uint32_t>(static_cast<unsigned char>(key[i])) << (8 * (3 - i % 4));
+    }
+    return static_cast<int>(sum % slots_.size());
+  }
+  int Probe(const std::string& key, int* insert_at) const {
+    const int n = static_cast<int>(slots_.size());
+    const int home = Home(key);
+    auto empty = [&](int i) { return slots_[i].key < 0 && slots_[i].value < 0; };
+    auto holds = [&](int i) { return slots_[i].key >= 0 && key == &pool_[slots_[i].key]; };
+    int found = -1;
+    int free_slot = -1;
+    if (empty(home)) {
+      free_slot = home;
+    } else if (holds(home)) {
+      found = home;
+    } else {
+      for (int i = (home + 1) % n; i != home; i = (i + 1) % n) {
+        if (slots_[i].key < 0) {
+          if (free_slot < 0) {
+            free_slot = i;
+          }
+          if (empty(i)) {
+            break;
+          }
+        } else if (holds(i)) {
+          found = i;
+          break;
+        }
+      }
+    }
+    if (insert_at != nullptr) {
+      *insert_at = found >= 0 ? found : free_slot;
+    }
+    return found;
+  }
+  long long Store(const std::string& text) {
+    const long long at = static_cast<long long>(pool_.size()) - pool_free_;
+    std::memcpy(&pool_[at], text.c_str(), text.size() + 1);
+    pool_free_ -= static_cast<long long>(text.size()) + 1;
+    return at;
+  }
+  // True when the table was built anew.
+  bool Reserve(size_t bytes) {
+    const long long n = static_cast<long long>(slots_.size());
+    const bool grow_slots = static_cast<double>(n - entries_) / n < 0.25;
+    const bool grow_pool = bytes >= static_cast<size_t>(pool_free_);
+    if (!grow_slots && !grow_pool) {
+      return false;
+    }
+    const long long new_slots = grow_slots ? 4 * n - 5 : n;
+    long long new_pool = static_cast<long long>(pool_.size());
+    if (grow_pool) {
+      const long long average = entries_ > 0 ? new_pool / entries_ : static_cast<long long>(bytes);
+      new_pool += static_cast<long long>(bytes) + (new_slots - entries_) * average;
+    }
+    PlainHash old = *this;
+    pool_.assign(static_cast<size_t>(new_pool), '\0');
+    pool_free_ = new_pool;
+    slots_.assign(static_cast<size_t>(new_slots), Slot{-1, -1});
+    entries_ = 0;
+    for (const Slot& slot : old.slots_) {
+      if (slot.key >= 0) {
+        int at = -1;
+        Probe(old.At(slot.key), &at);
+        slots_[at].key = Store(old.At(slot.key));
+        slots_[at].value = Store(old.At(slot.value));
+        ++entries_;
+      }
+    }
+    return true;
+  }
+
+  std::string pool_;
+  long long pool_free_;
+  int entries_ = 0;
+  std::vector<Slot> slots_;
+};
+
+// Random traces of set, get, remove, remove-all and enumerate against the plain
+// algorithm: every returned slot and value (its bytes and its place in the pool), every
+// header field after each step, every enumeration and, at the end, every slot must be
+// the same, whether the table is on its index or not. Most traces put even small tables
+// on the index; some keep the thresholds and crowd numbered keys into large tables.
+TEST(SzHashTest, IndexChangesNothingThePlainAlgorithmDoes) {
+  std::mt19937 random(4242);
+  const vemo::core::HashIndexThresholds saved = vemo::core::gHashIndexThresholds;
+  int indexed_traces = 0;
+  constexpr int kTraces = 2000;
+  for (int trace = 0; trace < kTraces; ++trace) {
+    const bool large = trace % 20 == 0;
+    vemo::core::gHashIndexThresholds =
+        large ? saved : vemo::core::HashIndexThresholds{0, static_cast<int>(random() % 4)};
+    const int steps = large ? 3000 : static_cast<int>(50 + random() % 400);
+    const int key_space = large ? 2500 : static_cast<int>(5 + random() % 200);
+    const int remove_all_in = 1 + static_cast<int>(random() % 400);
+    PlainHash plain;
+    HashHolder h;
+    for (int step = 0; step < steps; ++step) {
+      const int k = static_cast<int>(random() % key_space);
+      const std::string key =
+          random() % 2 == 0 || large
+              ? "key_" + std::to_string(k * 7919 % 1000003) + "_" + std::to_string(k)
+              : std::string(1 + k % 7, static_cast<char>('a' + k % 26)) + std::to_string(k);
+      const char* pool = vemo::core::HashPool(h.hash);
+      const unsigned op = random() % 100;
+      if (op < 55) {
+        const std::string value(random() % 24, static_cast<char>('A' + random() % 26));
+        ASSERT_EQ(VLIBCSzHashSetValue(&h.hash, key.c_str(), value.c_str()), plain.Set(key, value))
+            << trace << "/" << step;
+      } else if (op < 70) {
+        const char* value = VLIBCSzHashGetValue(h.hash, key.c_str());
+        const long long expected = plain.Get(key);
+        ASSERT_EQ(value == nullptr ? -1 : value - pool, expected) << trace << "/" << step;
+        if (value != nullptr) {
+          ASSERT_STREQ(value, plain.At(expected));
+        }
+      } else if (op < 92) {
+        const char* value = VLIBCSzHashRemoveKey(h.hash, key.c_str());
+        const long long expected = plain.Remove(key);
+        ASSERT_EQ(value == nullptr ? -1 : value - pool, expected) << trace << "/" << step;
+        if (value != nullptr) {
+          ASSERT_STREQ(value, plain.At(expected));
+        }
+      } else if (op < 99 || random() % remove_all_in != 0) {
+        ASSERT_EQ(Keys(h.hash), plain.Keys()) << trace << "/" << step;
+      } else {
+        ASSERT_EQ(VLIBCSzHashRemoveAll(h.hash), 0);
+        plain.RemoveAll();
+      }
+      const bool all_slots = !large || step % 64 == 0 || step + 1 == steps;
+      ASSERT_NO_FATAL_FAILURE(plain.ExpectSame(h.hash, all_slots)) << trace << "/" << step;
+    }
+    indexed_traces += vemo::core::HashHasIndex(h.hash) ? 1 : 0;
+  }
+  vemo::core::gHashIndexThresholds = saved;
+  EXPECT_GT(indexed_traces, kTraces * 3 / 4) << "the index was built in too few traces";
 }
 
 TEST(SzHashTest, BadArguments) {

@@ -15,6 +15,7 @@ int VLIBCSzHashRemoveAll(VEMO_SZ_HASH* pHash) {
   for (int i = 0; i < pHash->nSlot; ++i) {
     slots[i].key = nullptr;  // live slots become tombstones: their values stay set
   }
+  vemo::core::HashVacateAll(pHash);
   pHash->nEntry = 0;
   pHash->pPoolNext = vemo::core::HashPool(pHash);
   pHash->cbPoolFree = pHash->cbPool;

@@ -16,6 +16,7 @@ const char* VLIBCSzHashRemoveKey(VEMO_SZ_HASH* pHash, const char* szKey) {
     VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
     return nullptr;
   }
+  vemo::core::HashVacate(pHash, slot);
   vemo::core::SzHashSlot& removed = vemo::core::HashSlots(pHash)[slot];
   removed.key = nullptr;  // the value stays set: the slot becomes a tombstone
   --pHash->nEntry;

@@ -30,7 +30,10 @@ int VLIBCSzHashSetValue(VEMO_SZ_HASH** ppHash, const char* szKey, const char* sz
   }
   const size_t key_length = std::strlen(szKey);
   const size_t value_length = std::strlen(szValue);
-  int slot = HashProbe(*ppHash, szKey, nullptr);
+  int insert_at = -1;
+  int probes = 0;
+  const int slot = HashProbe(*ppHash, szKey, &insert_at, &probes);
+  HashIndexIfProbingRunsLong(ppHash, probes);  // slots stay where they are
   if (slot >= 0) {
     char* old_value = HashSlots(*ppHash)[slot].value;
     if (value_length <= std::strlen(old_value)) {
@@ -40,17 +43,21 @@ int VLIBCSzHashSetValue(VEMO_SZ_HASH** ppHash, const char* szKey, const char* sz
     if (HashReserve(ppHash, value_length + 1, kSource, __LINE__) != 0) {
       return -1;
     }
-    slot = HashProbe(*ppHash, szKey, nullptr);
-    HashSlots(*ppHash)[slot].value = HashStore(*ppHash, szValue, value_length);
-    return slot;
+    const int kept = HashProbe(*ppHash, szKey, nullptr);
+    HashSlots(*ppHash)[kept].value = HashStore(*ppHash, szValue, value_length);
+    return kept;
   }
+  const VEMO_SZ_HASH* before = *ppHash;
   if (HashReserve(ppHash, key_length + value_length + 2, kSource, __LINE__) != 0) {
     return -1;
   }
   VEMO_SZ_HASH* hash = *ppHash;
-  HashProbe(hash, szKey, &slot);
-  HashSlots(hash)[slot].key = HashStore(hash, szKey, key_length);
-  HashSlots(hash)[slot].value = HashStore(hash, szValue, value_length);
+  if (hash != before) {
+    HashProbe(hash, szKey, &insert_at);  // a growth placed every entry anew
+  }
+  HashSlots(hash)[insert_at].key = HashStore(hash, szKey, key_length);
+  HashSlots(hash)[insert_at].value = HashStore(hash, szValue, value_length);
   ++hash->nEntry;
-  return slot;
+  HashOccupy(hash, insert_at);
+  return insert_at;
 }

@@ -1,5 +1,7 @@
 #include "kv/config_file.h"
 
+#include <cstring>
+
 #include "core/str.h"
 #include "str/trim_space.h"
 
@@ -30,13 +32,35 @@ std::string_view LineKey(std::string_view text) {
   return TrimSpace(text.substr(start, KeyEnd(text) - start));
 }
 
+namespace {
+
+// Whether `text` begins with `key`; the last byte is compared first, as keys of one
+// file often share their beginnings.
+bool BeginsWith(std::string_view text, std::string_view key) {
+  return text.size() >= key.size() &&
+         (key.empty() || (text[key.size() - 1] == key.back() &&
+                          std::memcmp(text.data(), key.data(), key.size()) == 0));
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
 bool MayDefineKey(std::string_view line, std::string_view key) {
-  const size_t at = line.find_first_not_of(" \t\r\n", line.find_first_not_of('='));
-  if (at == std::string_view::npos) {
+  size_t at = 0;
+  while (at < line.size() && line[at] == '=') {
+    ++at;
+  }
+  while (at < line.size() && IsBlank(line[at])) {
+    ++at;
+  }
+  if (at == line.size()) {
     return key.empty();
   }
   line.remove_prefix(at);
-  return line.substr(0, key.size()) == key || (line[0] == '"' && line.substr(1, key.size()) == key);
+  return BeginsWith(line, key) || (line[0] == '"' && BeginsWith(line.substr(1), key));
 }
 
 bool WriteDefinition(std::FILE* out, const char* format, const char* key, const char* value) {

@@ -15,10 +15,13 @@ namespace {
 
 // The index header at the end of every block; `capacity` 0 means no index. With an
 // index, `words` bitmap words (bit i set: slot i is live) follow, then `capacity` key
-// entries (open addressing on a hash of the key's bytes, linear probing).
+// entries (open addressing on a hash of the key's bytes, linear probing). Without one,
+// `long_runs` counts the long probes met since the block was made.
 struct IndexHeader {
   uint32_t capacity;
   uint32_t words;
+  uint32_t long_runs;
+  uint32_t unused;
 };
 
 struct IndexEntry {
@@ -27,6 +30,8 @@ struct IndexEntry {
 };
 
 constexpr size_t kAlign = alignof(uint64_t);
+// A table gets its index at its (slots / kLongRunsPerSlots + 1)th long probe.
+constexpr uint32_t kLongRunsPerSlots = 64;
 
 long long IndexOffset(long long slots, long long pool) {
   const long long end = static_cast<long long>(sizeof(VEMO_SZ_HASH)) +
@@ -146,6 +151,8 @@ VEMO_SZ_HASH* AllocateHash(long long slots, long long pool, bool indexed) {
   IndexHeader* index = Index(hash);
   index->capacity = capacity;
   index->words = words;
+  index->long_runs = 0;
+  index->unused = 0;
   HashVacateAll(hash);
   return hash;
 }
@@ -281,8 +288,14 @@ VEMO_SZ_HASH* NewHash(long long slots, long long pool, const char* source, int l
 
 void HashIndexIfProbingRunsLong(VEMO_SZ_HASH** hash, int probes) {
   const VEMO_SZ_HASH* old = *hash;
+  IndexHeader* header = Index(*hash);
   if (probes <= gHashIndexThresholds.long_probe || old->nSlot < gHashIndexThresholds.min_slots ||
-      HashHasIndex(old)) {
+      header->capacity != 0) {
+    return;
+  }
+  // A table whose keys spread well meets a long run now and then; one whose keys crowd
+  // together meets them all the time.
+  if (++header->long_runs <= static_cast<uint32_t>(old->nSlot) / kLongRunsPerSlots) {
     return;
   }
   VEMO_SZ_HASH* indexed = AllocateHash(old->nSlot, old->cbPool, true);

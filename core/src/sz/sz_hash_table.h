@@ -28,9 +28,10 @@ struct SzHashSlot {
 constexpr int kSzHashInitialSlots = 31;
 constexpr int kSzHashMinPool = 512;
 
-// When a table gets its index: a plain probe that passes more than `long_probe` slots
-// in a table of at least `min_slots` slots. Tests lower them to put small tables on
-// the index.
+// When a table gets its index: in a table of at least `min_slots` slots, once more
+// than one in 64 of its slots' worth of insertions and replacements had a plain probe
+// that passed more than `long_probe` slots (counted anew in each new block). Tests
+// lower them to put small tables on the index.
 struct HashIndexThresholds {
   int min_slots = 400;
   int long_probe = 32;
@@ -77,8 +78,9 @@ void HashVacateAll(VEMO_SZ_HASH* hash);
 // A new empty block, or NULL with 0x0200 (recorded for `source` at `line`).
 VEMO_SZ_HASH* NewHash(long long slots, long long pool, const char* source, int line);
 
-// Gives the table its index when a plain probe passed `probes` slots and the table is
-// large enough; the block moves. A table that cannot get one stays as it is (no error).
+// Counts a plain probe that passed `probes` slots and gives the table its index when
+// such long probes have become frequent in a table large enough (the block then
+// moves). A table that cannot get one stays as it is (no error).
 void HashIndexIfProbingRunsLong(VEMO_SZ_HASH** hash, int probes);
 
 // Makes room for a change that needs `bytes` pool bytes: grows the slot table to

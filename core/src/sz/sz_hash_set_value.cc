@@ -40,20 +40,20 @@ int VLIBCSzHashSetValue(VEMO_SZ_HASH** ppHash, const char* szKey, const char* sz
       std::memcpy(old_value, szValue, value_length + 1);
       return slot;
     }
-    if (HashReserve(ppHash, value_length + 1, kSource, __LINE__) != 0) {
+    if (HashReserve(ppHash, value_length + 1, kSource, __LINE__) < 0) {
       return -1;
     }
     const int kept = HashProbe(*ppHash, szKey, nullptr);
     HashSlots(*ppHash)[kept].value = HashStore(*ppHash, szValue, value_length);
     return kept;
   }
-  const VEMO_SZ_HASH* before = *ppHash;
-  if (HashReserve(ppHash, key_length + value_length + 2, kSource, __LINE__) != 0) {
+  const int reserved = HashReserve(ppHash, key_length + value_length + 2, kSource, __LINE__);
+  if (reserved < 0) {
     return -1;
   }
   VEMO_SZ_HASH* hash = *ppHash;
-  if (hash != before) {
-    HashProbe(hash, szKey, &insert_at);  // a growth placed every entry anew
+  if (reserved > 0) {
+    HashProbe(hash, szKey, &insert_at);  // the growth placed every entry anew
   }
   HashSlots(hash)[insert_at].key = HashStore(hash, szKey, key_length);
   HashSlots(hash)[insert_at].value = HashStore(hash, szValue, value_length);

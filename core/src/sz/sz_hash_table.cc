@@ -359,7 +359,7 @@ int HashReserve(VEMO_SZ_HASH** hash, size_t bytes, const char* source, int line)
   }
   std::free(*hash);
   *hash = grown;
-  return 0;
+  return 1;
 }
 
 }  // namespace vemo::core

@@ -87,8 +87,9 @@ void HashIndexIfProbingRunsLong(VEMO_SZ_HASH** hash, int probes);
 // 4n - 5 slots when fewer than a quarter are free, the pool when `bytes` is not below
 // its free bytes (to the pool size + `bytes` + the new table's free slots x the average
 // pool bytes per entry, or x `bytes` when the hash is empty), re-inserting the live entries in slot
-// order into a new block, which keeps the index if the old one had it. Returns 0, or -1 with 0x0200
-// (the hash is then unchanged). May move the hash.
+// order into a new block, which keeps the index if the old one had it. Returns 0 (no
+// growth was due), 1 (the hash moved to a new block) or -1 with 0x0200 (the hash is
+// then unchanged).
 int HashReserve(VEMO_SZ_HASH** hash, size_t bytes, const char* source, int line);
 
 }  // namespace vemo::core

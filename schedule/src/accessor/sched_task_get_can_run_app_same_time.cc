@@ -1,0 +1,9 @@
+#include "accessor/task_accessor.h"
+
+namespace {
+constexpr char kSource[] = "sched_task_get_can_run_app_same_time";
+}  // namespace
+
+int VEMOSchedTaskGetCanRunAppSameTime(int* pOut, const VEMO_SCHED_TASK* pTask) {
+  return vemo::schedule::IsField(kSource, pOut, pTask, &VEMO_SCHED_TASK::CanRunAppSameTime, 1);
+}

@@ -1,0 +1,9 @@
+#include "accessor/task_accessor.h"
+
+namespace {
+constexpr char kSource[] = "sched_task_set_id";
+}  // namespace
+
+int VEMOSchedTaskSetID(PVEMO_SCHED_TASK pTask, int value) {
+  return vemo::schedule::SetField(kSource, pTask, &VEMO_SCHED_TASK::ID, value);
+}

@@ -1,0 +1,8 @@
+#include "backend/power_task.h"
+#include "schedule/backend.h"
+
+int vemoautopower_owns_id(long id) {
+  int kind;
+  VEMOPowerEntry entry;
+  return vemo::schedule::DecodePowerId(id, &kind, &entry) ? 1 : 0;
+}

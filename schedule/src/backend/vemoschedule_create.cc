@@ -1,0 +1,38 @@
+#include <cstdio>
+
+#include "core/log.h"
+#include "file/schedule_lock.h"
+#include "schedule/backend.h"
+
+namespace {
+constexpr char kSource[] = "vemoschedule_create";
+}  // namespace
+
+int vemoschedule_create(PVEMO_SCHED_TASK pTask) {
+  VEMO_REQUIRE(pTask != nullptr, "((void *)0) != pTask", -1);
+  // The store stays locked from choosing the ID until the task is stored, so that two
+  // processes never hand out the same ID.
+  vemo::schedule::ScheduleLock lock(vemo::schedule::kStoreLock);
+  if (!lock.ok()) {
+    return -1;
+  }
+  long id = 0;
+  if (vemoschedule_next_id_get(&id) != 0) {
+    return -1;
+  }
+  if (pTask->Name[0] == '\0') {
+    std::snprintf(pTask->Name, sizeof pTask->Name, "Task %ld", id);
+  }
+  pTask->ID = static_cast<int>(id);
+  if (vemoschedule_set_by_id(id, pTask) < 0) {
+    vemo::Log(LOG_ERR, "%s:%d set task failed. [%ld] " VEMO_ERROR_FORMAT, kSource, __LINE__, id,
+              VEMO_ERROR_ARGS);
+    return -1;
+  }
+  if (vemoschedule_sync() != 0) {
+    vemo::Log(LOG_ERR, "%s:%d sync crontab failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
+              VEMO_ERROR_ARGS);
+    return -1;
+  }
+  return 0;
+}

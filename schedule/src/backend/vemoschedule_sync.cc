@@ -1,0 +1,102 @@
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/error.h"
+#include "core/log.h"
+#include "crontab/crond_signal.h"
+#include "file/replace_file.h"
+#include "file/schedule_lock.h"
+#include "platform/env.h"
+#include "platform/handles.h"
+#include "schedule/backend.h"
+#include "schedule/crontab.h"
+
+namespace {
+constexpr char kSource[] = "vemoschedule_sync";
+constexpr int kCronLineSize = 8192;
+
+// Copies the crontab's lines that are not task lines, then writes one line per enabled
+// task. false after recording 0x0B00.
+bool WriteCrontab(std::FILE* in, std::FILE* out, const VEMO_SCHED_TASK* tasks) {
+  char* buffer = nullptr;
+  size_t capacity = 0;
+  ssize_t length;
+  bool ok = true;
+  while (ok && (length = getline(&buffer, &capacity, in)) > 0) {
+    if (std::strstr(buffer, VEMO_SCHED_TASK_PROGRAM) == nullptr) {
+      ok = std::fwrite(buffer, 1, static_cast<size_t>(length), out) == static_cast<size_t>(length);
+    }
+  }
+  std::free(buffer);
+  ok = ok && std::ferror(in) == 0;
+  char line[kCronLineSize];
+  for (const VEMO_SCHED_TASK* task = tasks; ok && task != nullptr; task = task->Next) {
+    if (task->State != VEMO_SCHED_TASK_ENABLED) {
+      continue;
+    }
+    const int made = vemoschedule_to_cronline(task, line, sizeof line);
+    ok = made >= 0 && (made == 0 || std::fprintf(out, "%s\n", line) >= 0);
+  }
+  if (!ok) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+  }
+  return ok;
+}
+
+// Rewrites the crontab from the sorted tasks; false after recording the failure.
+bool Rewrite(const VEMO_SCHED_TASK* tasks) {
+  const std::string path = vemo::platform::Env::Current()->Resolve(VEMO_CRONTAB);
+  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "re"));
+  struct stat st;
+  if (!in || fstat(fileno(in.get()), &st) != 0) {
+    VLIBCErrorSet(VLIBC_ERR_STAT, kSource, __LINE__);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return false;
+  }
+  return vemo::schedule::ReplaceFile(
+      VEMO_CRONTAB, [&](std::FILE* out) { return WriteCrontab(in.get(), out, tasks); });
+}
+}  // namespace
+
+int vemoschedule_sync(void) {
+  // The store stays locked until the crontab follows it, so that a synchronisation never
+  // writes the lines of a store that another process has changed meanwhile.
+  vemo::schedule::ScheduleLock store_lock(vemo::schedule::kStoreLock);
+  if (!store_lock.ok()) {
+    return -1;
+  }
+  PVEMO_SCHED_TASK tasks = nullptr;
+  if (vemoschedule_list_get(&tasks, nullptr) < 0) {
+    vemo::Log(LOG_ERR, "%s:%d get task list failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
+              VEMO_ERROR_ARGS);
+    return -1;
+  }
+  if (VEMOSchedTaskListSort(&tasks, "id", 1) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d failed to sort task list. " VEMO_ERROR_FORMAT, kSource, __LINE__,
+              VEMO_ERROR_ARGS);
+    VEMOSchedTaskListFree(&tasks);
+    return -1;
+  }
+  bool written;
+  {
+    vemo::schedule::ScheduleLock lock(vemo::schedule::kCrontabLock);
+    written = lock.ok() && Rewrite(tasks);
+  }
+  VEMOSchedTaskListFree(&tasks);
+  if (!written) {
+    vemo::Log(LOG_ERR, "%s:%d sync task list failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
+              VEMO_ERROR_ARGS);
+    return -1;
+  }
+  if (vemo::schedule::HupCrond() != 0) {
+    vemo::Log(LOG_ERR, "%s:%d Failed to hup crond.", kSource, __LINE__);
+  }
+  return 0;
+}

@@ -1,0 +1,51 @@
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/error.h"
+#include "core/section.h"
+#include "platform/env.h"
+#include "platform/handles.h"
+#include "power/power_entry_text.h"
+#include "schedule/power.h"
+
+namespace {
+constexpr char kSource[] = "auto_power_conf_get";
+constexpr int kLineSize = 1024;
+}  // namespace
+
+int VEMOAutoPowerConfGet(int kind, int max, VEMOPowerEntry* pEntries) {
+  if (max < 0 || (max > 0 && pEntries == nullptr)) {
+    VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
+    return -1;
+  }
+  const std::string path = vemo::platform::Env::Current()->Resolve(VEMO_POWER_SCHED_CONF);
+  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "re"));
+  if (!in) {
+    if (errno == ENOENT) {
+      return 0;
+    }
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return -1;
+  }
+  const char* section = vemo::schedule::PowerSectionName(kind);
+  char line[kLineSize];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, in.get()) != nullptr) {
+    found = VLIBCFileMatchSection(line, static_cast<int>(std::strlen(line)), section) == 1;
+  }
+  if (!found) {
+    VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
+    return -1;
+  }
+  int count = 0;
+  while (count < max && std::fgets(line, sizeof line, in.get()) != nullptr && line[0] != '[') {
+    if (std::isdigit(static_cast<unsigned char>(line[0]))) {
+      const auto value = static_cast<uint32_t>(std::strtoul(line, nullptr, 10));
+      pEntries[count++] = vemo::schedule::UnpackPowerEntry(value);
+    }
+  }
+  return count;
+}

@@ -1,0 +1,52 @@
+#include <cstdio>
+#include <vector>
+
+#include "core/error.h"
+#include "file/replace_file.h"
+#include "file/schedule_lock.h"
+#include "power/power_entry_text.h"
+#include "schedule/power.h"
+
+namespace {
+constexpr char kSource[] = "auto_power_conf_set";
+
+bool WriteSection(std::FILE* out, int kind, const VEMOPowerEntry* entries, int count) {
+  if (std::fprintf(out, "[%s]\n", vemo::schedule::PowerSectionName(kind)) < 0) {
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (std::fprintf(out, "%d\n", static_cast<int>(vemo::schedule::PackPowerEntry(entries[i]))) <
+        0) {
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+int VEMOAutoPowerConfSet(int kind, int count, const VEMOPowerEntry* pEntries) {
+  if (count < 0 || count > VEMO_POWER_ENTRY_MAX || (count > 0 && pEntries == nullptr)) {
+    VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
+    return -1;
+  }
+  vemo::schedule::ScheduleLock lock(vemo::schedule::kPowerLock);
+  if (!lock.ok()) {
+    return -1;
+  }
+  const int other_kind = kind == VEMO_POWER_ON ? VEMO_POWER_OFF : VEMO_POWER_ON;
+  std::vector<VEMOPowerEntry> other(VEMO_POWER_ENTRY_MAX);
+  int other_count = VEMOAutoPowerConfGet(other_kind, VEMO_POWER_ENTRY_MAX, other.data());
+  if (other_count < 0) {
+    other_count = 0;
+  }
+  const VEMOPowerEntry* on = kind == VEMO_POWER_ON ? pEntries : other.data();
+  const int on_count = kind == VEMO_POWER_ON ? count : other_count;
+  const VEMOPowerEntry* off = kind == VEMO_POWER_ON ? other.data() : pEntries;
+  const int off_count = kind == VEMO_POWER_ON ? other_count : count;
+  const bool written =
+      vemo::schedule::ReplaceFile(VEMO_POWER_SCHED_CONF, [&](std::FILE* out) {
+        return WriteSection(out, VEMO_POWER_ON, on, on_count) &&
+               WriteSection(out, VEMO_POWER_OFF, off, off_count);
+      });
+  return written ? on_count + off_count : -1;
+}

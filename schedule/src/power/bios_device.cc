@@ -1,0 +1,11 @@
+#include "power/bios_device.h"
+
+#include <fcntl.h>
+
+namespace vemo::schedule {
+
+platform::UniqueDevice OpenBios() {
+  return platform::UniqueDevice(platform::Env::Current()->Resolve(kBiosDevice), O_RDWR);
+}
+
+}  // namespace vemo::schedule

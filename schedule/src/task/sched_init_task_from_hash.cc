@@ -10,9 +10,10 @@
 namespace {
 constexpr char kSource[] = "sched_init_task_from_hash";
 
-// Decodes the Base64 command in place; false after logging.
-bool DecodeCommand(PVEMO_SCHED_TASK task) {
-  const std::string encoded(task->Cmd, strnlen(task->Cmd, sizeof task->Cmd));
+// Decodes the Base64 command into the task; false after logging. The whole stored text is
+// decoded: its Base64 form is longer than the field, so a command of more than 12 KiB
+// would not come back if the field's cut text were decoded.
+bool DecodeCommand(const std::string& encoded, PVEMO_SCHED_TASK task) {
   unsigned char decoded[VEMO_SCHED_CMD_SIZE];
   const int length = encoded.empty() ? 0 : b64_pton(encoded.c_str(), decoded, sizeof decoded - 1);
   if (length < 0) {
@@ -60,5 +61,6 @@ int VEMOSchedInitTaskFromHash(PVEMO_SCHED_TASK pTask, const VEMO_SZ_HASH* pHash)
       vemo::schedule::CopyText(value, static_cast<char*>(field), parm.size);
     }
   }
-  return DecodeCommand(pTask) ? 0 : -1;
+  const char* encoded = VLIBCSzHashGetValue(pHash, "cmd");
+  return DecodeCommand(encoded != nullptr ? encoded : "", pTask) ? 0 : -1;
 }

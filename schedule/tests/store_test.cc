@@ -1,0 +1,205 @@
+// The store of ordinary tasks and the `vemoschedule` back-end.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "schedule/backend.h"
+#include "schedule_fixture.h"
+
+namespace {
+
+using vemo::schedule::testing::ScheduleTest;
+using vemo::schedule::testing::Task;
+using vemo::schedule::testing::TaskList;
+
+// A stored section of the task `id` (the command "true"), with `extra` lines.
+std::string Section(int id, const std::string& extra = "") {
+  return "[" + std::to_string(id) + "]\nid=" + std::to_string(id) +
+         "\nname=Task " + std::to_string(id) +
+         "\nstate=enabled\ntype=daily\nrun hour=2\nrun min=30\napp=a\napp name=b\naction=c\n"
+         "cmd=dHJ1ZQ==\n" + extra;
+}
+
+class StoreTest : public ScheduleTest {
+ protected:
+  long NextId() {
+    long id = -5;
+    EXPECT_EQ(vemoschedule_next_id_get(&id), 0);
+    return id;
+  }
+};
+
+TEST_F(StoreTest, TheFirstTaskMakesTheStore) {
+  TaskList list;
+  EXPECT_EQ(vemoschedule_list_get(list.ref(), nullptr), 0);
+  EXPECT_EQ(NextId(), 1);
+  Task task = NewTask("echo first");
+  EXPECT_STREQ(task->Name, "Task 1");
+  EXPECT_EQ(task->ID, -1);
+  VEMOSchedTaskSetName(task.get(), "");
+  ASSERT_EQ(VEMOSchedTaskSave(task.get()), 0);
+  EXPECT_EQ(task->ID, 1);
+  EXPECT_STREQ(task->Name, "Task 1");
+  const std::string store = root_.Read(VEMO_SCHED_CONF_TMP);
+  const size_t section = store.find("[1]\n");
+  ASSERT_NE(section, std::string::npos) << store;
+  EXPECT_EQ(store.find("\n[", section + 1), std::string::npos) << store;  // one section
+  EXPECT_NE(store.find("cmd=ZWNobyBmaXJzdA==\n"), std::string::npos);
+  EXPECT_EQ(root_.Read(VEMO_SCHED_CONF), store);
+  EXPECT_EQ(root_.Read("/etc/crontab"), "30\t2\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=1\n");
+  EXPECT_FALSE(root_.Exists("/tmp/scheduled_tasks.tmp." + std::to_string(getpid())));
+
+  Task read(static_cast<PVEMO_SCHED_TASK>(std::calloc(1, sizeof(VEMO_SCHED_TASK))));
+  ASSERT_EQ(VEMOSchedTaskLoad(1, read.get()), 0);
+  EXPECT_STREQ(read->Cmd, "echo first");
+  EXPECT_STREQ(read->NextTriggerTime, "2013-05-16 02:30");
+  EXPECT_EQ(read->Backend, VEMO_SCHED_BACKEND_SCHEDULE);
+  VEMOSchedTaskSetRunHour(read.get(), 11);
+  ASSERT_EQ(VEMOSchedTaskSave(read.get()), 0);  // an edit
+  EXPECT_EQ(root_.Read("/etc/crontab"), "30\t11\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=1\n");
+  ASSERT_EQ(vemoschedule_get_by_id(1, read.get()), 1);
+  EXPECT_STREQ(read->NextTriggerTime, "2013-05-15 11:30");
+}
+
+TEST_F(StoreTest, RemovingAnIdThatIsNotStoredChangesNothing) {
+  EXPECT_EQ(vemoschedule_remove(4), 0);
+  EXPECT_FALSE(root_.Exists(VEMO_SCHED_CONF_TMP));
+  root_.Write(VEMO_SCHED_CONF_TMP, Section(1));
+  root_.Write(VEMO_SCHED_CONF, "persistent\n");
+  EXPECT_EQ(vemoschedule_remove(4), 0);
+  EXPECT_EQ(root_.Read(VEMO_SCHED_CONF_TMP), Section(1));
+  EXPECT_EQ(root_.Read(VEMO_SCHED_CONF), "persistent\n");
+  EXPECT_EQ(vemoschedule_remove(1), 1);
+  EXPECT_EQ(root_.Read(VEMO_SCHED_CONF_TMP), "");
+  EXPECT_EQ(root_.Read(VEMO_SCHED_CONF), "");
+}
+
+TEST_F(StoreTest, IdAllocation) {
+  struct {
+    std::string store;
+    long next;
+  } cases[] = {
+      {Section(1) + Section(2) + Section(5), 3},
+      {Section(2) + Section(3), 1},
+      {Section(1) + Section(2) + Section(3), 4},
+      {Section(1) + Section(1) + Section(2), 3},
+      {Section(3) + Section(1), 2},
+      // A damaged section keeps its ID: the next task must not overwrite it.
+      {Section(1) + Section(2) + "[3]\nid=3\nname=broken\n" + Section(5), 4},
+      {Section(1) + "[notanumber]\nid=2\n", 2},
+  };
+  for (const auto& c : cases) {
+    root_.Write(VEMO_SCHED_CONF_TMP, c.store);
+    EXPECT_EQ(NextId(), c.next) << c.store;
+  }
+}
+
+TEST_F(StoreTest, OneDamagedSectionHidesNoOtherTask) {
+  root_.Write(VEMO_SCHED_CONF_TMP,
+              Section(1) + "[2]\nid=2\nname=no run hour\nstate=enabled\ntype=daily\nrun min=0\n"
+                           "app=a\napp name=b\naction=c\ncmd=\n" +
+                  Section(3, "run hour=5x\n") + Section(4, "cmd=%%%\n") +
+                  Section(5, "state=sleeping\n") + Section(6, "week=0000000\ntype=weekly\n"));
+  TaskList list;
+  ASSERT_EQ(vemoschedule_list_get(list.ref(), nullptr), 3);
+  std::string ids;
+  for (const VEMO_SCHED_TASK* task : list.items()) {
+    ids += std::to_string(task->ID) + " ";
+  }
+  EXPECT_EQ(ids, "6 5 1 ");  // in reverse section order
+  const std::string log = root_.Syslog();
+  EXPECT_NE(log.find("Get hash value failed. key:[run hour]."), std::string::npos);
+  EXPECT_NE(log.find("Base64 decoding failed. [%%%]"), std::string::npos);
+  Task task(static_cast<PVEMO_SCHED_TASK>(std::calloc(1, sizeof(VEMO_SCHED_TASK))));
+  EXPECT_EQ(vemoschedule_get_by_id(3, task.get()), -1);
+  EXPECT_EQ(vemoschedule_get_by_id(9, task.get()), 0);
+  EXPECT_EQ(task->State, VEMO_SCHED_TASK_NOT_EXISTED);
+
+  // A new task takes ID 7: 2, 3 and 4 are damaged, not free.
+  Task created = NewTask("true");
+  ASSERT_EQ(VEMOSchedTaskSave(created.get()), 0);
+  EXPECT_EQ(created->ID, 7);
+  EXPECT_NE(root_.Read(VEMO_SCHED_CONF_TMP).find("run hour=5x"), std::string::npos);
+}
+
+TEST_F(StoreTest, AStoreThatIsADirectory) {
+  root_.MakeDir(VEMO_SCHED_CONF_TMP);
+  TaskList list;
+  EXPECT_EQ(vemoschedule_list_get(list.ref(), nullptr), 0);  // not a regular file: no store
+  root_.MakeDir(VEMO_SCHED_CONF);
+  Task task = NewTask("true");
+  EXPECT_EQ(VEMOSchedTaskSave(task.get()), -1);
+  EXPECT_TRUE(root_.Exists(VEMO_SCHED_CONF_TMP "/."));
+}
+
+TEST_F(StoreTest, CrontabFollowsTheStore) {
+  root_.Write("/etc/crontab",
+              "# system lines\n"
+              "0\t4\t*\t*\t*\troot\t/usr/sbin/logrotate\n"
+              "1\t1\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=99\n"
+              "5\t5\t*\t*\t*\troot\t/bin/true\n");
+  root_.Write(VEMO_SCHED_CONF_TMP,
+              Section(4) +
+              Section(2, "type=weekly\nweek=0100010\nrun hour=8\nrepeat hour=4\n"
+                         "last work hour=17\nrun min=0\n") +
+              Section(3, "state=disabled\n") +
+              Section(5, "type=once\nstart year=2013\nstart month=6\nstart day=1\n") +
+              Section(6, "type=weekly\nweek=0000000\n") +
+              Section(7, "type=yearly\nstart month=0\nstart day=1\n") +
+              Section(8, "type=monthly\nstart day=0\n") +
+              Section(9, "type=monthly\nstart day=15\n"));
+  ASSERT_EQ(vemoschedule_sync(), 0);
+  EXPECT_EQ(root_.Read("/etc/crontab"),
+            "# system lines\n"
+            "0\t4\t*\t*\t*\troot\t/usr/sbin/logrotate\n"
+            "5\t5\t*\t*\t*\troot\t/bin/true\n"
+            "0\t8,12,16\t*\t*\t1,5\troot\t/tmp/vemoschedtask --run id=2\n"
+            "30\t2\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=4\n"
+            "30\t2\t1\t6\t*\troot\t/tmp/vemoschedtask --run id=5\n"
+            "30\t2\t15\t*\t*\troot\t/tmp/vemoschedtask --run id=9\n");
+  const std::string log = root_.Syslog();
+  for (int id : {6, 7, 8}) {
+    EXPECT_NE(log.find("task [" + std::to_string(id) + "] can never run"), std::string::npos);
+  }
+}
+
+TEST_F(StoreTest, ACrontabThatCannotBeReadFailsTheSync) {
+  std::remove(root_.Host("/etc/crontab").c_str());
+  root_.MakeDir("/etc/crontab");
+  EXPECT_EQ(vemoschedule_sync(), -1);
+  EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_OPEN);
+}
+
+TEST_F(StoreTest, RunStatus) {
+  struct {
+    const char* command;
+    int status;
+    const char* comment;
+  } cases[] = {
+      {"true", VEMO_SCHED_RUN_OK, ""},
+      {"", VEMO_SCHED_RUN_OK, ""},
+      {"exit 2", VEMO_SCHED_RUN_FAILED, "2"},
+      {"kill -9 $$", VEMO_SCHED_RUN_SIGNALED, "9"},
+      {"exit 255", VEMO_SCHED_RUN_FAILED, "255"},
+  };
+  for (const auto& c : cases) {
+    Task task = NewTask(c.command);
+    int status = 0;
+    char comment[8] = "junk";
+    ASSERT_EQ(vemoschedule_run(task.get(), &status, comment, sizeof comment), 0);
+    EXPECT_EQ(status, c.status) << c.command;
+    EXPECT_STREQ(comment, c.comment) << c.command;
+  }
+  Task task = NewTask("exit 255");
+  int status = 0;
+  char small[2];
+  ASSERT_EQ(vemoschedule_run(task.get(), &status, small, sizeof small), 0);
+  EXPECT_STREQ(small, "2");  // cut to the caller's buffer
+  EXPECT_EQ(vemoschedule_run(task.get(), &status, small, 0), -1);
+  EXPECT_EQ(vemoschedule_run(task.get(), nullptr, small, 2), -1);
+  EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_BAD_PARAMETER);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include <cstring>
+#include <string>
 
 #include "backend/run_command.h"
+#include "platform/env.h"
 #include "schedule/backend.h"
 
 namespace {
@@ -15,6 +17,8 @@ int vemoautopower_run(PVEMO_SCHED_TASK pTask, int* pStatus, char* szComment, int
     *pStatus = VEMO_SCHED_RUN_OK;
     return 0;
   }
-  vemo::schedule::RunAndClassify(VEMO_POWEROFF_CHECK, pStatus, szComment, cbComment);
+  const std::string check =
+      vemo::platform::ShellQuote(vemo::platform::Env::Current()->Program(VEMO_POWEROFF_CHECK));
+  vemo::schedule::RunAndClassify(check.c_str(), pStatus, szComment, cbComment);
   return 0;
 }

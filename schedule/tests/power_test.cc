@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -199,8 +200,10 @@ TEST_F(PowerTest, StatusCodesThroughTheDriver) {
 }
 
 // Programs one power-on entry and sends some status codes in the root named by
-// SERIAL_TEST_ROOT; exits 0 when all succeeded.
-void ProgramOnASerialPortModel() {
+// SERIAL_TEST_ROOT; exits 0 when all succeeded. `own` is the root the test process made
+// for itself, removed before it exits.
+void ProgramOnASerialPortModel(const TempRoot& own) {
+  std::filesystem::remove_all(std::filesystem::path(own.root()).parent_path());
   std::unique_ptr<vemo::platform::Env> env =
       vemo::platform::NewSimulatedEnv(std::getenv("SERIAL_TEST_ROOT"), "");
   vemo::platform::Env::Install(env.get());
@@ -223,7 +226,7 @@ TEST_F(PowerTest, StatusCodesOverTheSerialPort) {
   // The test process started for the death test runs this body again: it keeps the
   // first process's root.
   setenv("SERIAL_TEST_ROOT", root_.root().c_str(), 0);
-  EXPECT_EXIT(ProgramOnASerialPortModel(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ProgramOnASerialPortModel(root_), ::testing::ExitedWithCode(0), "");
   unsetenv("SERIAL_TEST_ROOT");
   EXPECT_EQ(root_.Read("/dev/ttyS1"), std::string("rsLA1\x38\x3B\0\x31", 9));
   EXPECT_EQ(Bios().find("0xc0884b01"), std::string::npos);

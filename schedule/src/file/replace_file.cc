@@ -15,7 +15,7 @@ namespace {
 constexpr char kSource[] = "replace_file";
 }  // namespace
 
-bool ReplaceFile(const char* path, const std::function<bool(std::FILE*)>& write) {
+bool ReplaceFile(const char* path, const std::function<bool(std::FILE*)>& write, Sync sync) {
   platform::Env* env = platform::Env::Current();
   const std::string target = env->Resolve(path);
   std::string name = std::string(path) + ".XXXXXX";
@@ -28,7 +28,7 @@ bool ReplaceFile(const char* path, const std::function<bool(std::FILE*)>& write)
   const bool existed = stat(target.c_str(), &original) == 0;
   const int fd = fileno(out.get());
   const bool written =
-      write(out.get()) && std::fflush(out.get()) == 0 && fsync(fd) == 0 &&
+      write(out.get()) && std::fflush(out.get()) == 0 && (sync == Sync::kNo || fsync(fd) == 0) &&
       (existed ? fchown(fd, original.st_uid, original.st_gid) == 0 &&
                      fchmod(fd, original.st_mode & 07777) == 0
                : fchmod(fd, 0644) == 0) &&
@@ -47,7 +47,7 @@ bool ReplaceFile(const char* path, const std::function<bool(std::FILE*)>& write)
   return true;
 }
 
-bool CopyFileReplacing(const char* from, const char* to) {
+bool CopyFileReplacing(const char* from, const char* to, Sync sync) {
   platform::UniqueFile in(std::fopen(platform::Env::Current()->Resolve(from).c_str(), "re"));
   if (!in) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
@@ -62,7 +62,7 @@ bool CopyFileReplacing(const char* from, const char* to) {
       }
     }
     return std::ferror(in.get()) == 0;
-  });
+  }, sync);
 }
 
 }  // namespace vemo::schedule

@@ -34,8 +34,9 @@ class ScratchCopy {
   std::string path_;
 };
 
-bool CopyStore(const char* from, const char* to) {
-  if (!vemo::schedule::CopyFileReplacing(from, to)) {
+bool CopyStore(const char* from, const char* to,
+               vemo::schedule::Sync sync = vemo::schedule::Sync::kYes) {
+  if (!vemo::schedule::CopyFileReplacing(from, to, sync)) {
     vemo::Log(LOG_ERR, "%s:%d Copy sched conf failed. [%s] -> [%s] " VEMO_ERROR_FORMAT, kSource,
               __LINE__, from, to, VEMO_ERROR_ARGS);
     return false;
@@ -84,10 +85,11 @@ int vemoschedule_set_by_id(long id, const VEMO_SCHED_TASK* pTask) {
   }
   ScratchCopy scratch;
   if (stored) {
-    if (!CopyStore(VEMO_SCHED_CONF_TMP, scratch.path())) {
+    if (!CopyStore(VEMO_SCHED_CONF_TMP, scratch.path(), vemo::schedule::Sync::kNo)) {
       return -1;
     }
-  } else if (!vemo::schedule::ReplaceFile(scratch.path(), [](std::FILE*) { return true; })) {
+  } else if (!vemo::schedule::ReplaceFile(
+                 scratch.path(), [](std::FILE*) { return true; }, vemo::schedule::Sync::kNo)) {
     vemo::Log(LOG_ERR, "%s:%d VLIBCFileTouch [%s] failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
               scratch.path(), VEMO_ERROR_ARGS);
     return -1;

@@ -52,9 +52,9 @@ void BM_CreateTasks(benchmark::State& state) {
       }
     }
   }
-  state.counters["per_task"] = benchmark::Counter(
-      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                      benchmark::Counter::kInvert);
+  state.counters["per_task"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CreateTasks)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -79,9 +79,9 @@ void BM_ListTasks(benchmark::State& state) {
     }
     VEMOSchedTaskListFree(&list);
   }
-  state.counters["per_task"] = benchmark::Counter(
-      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                      benchmark::Counter::kInvert);
+  state.counters["per_task"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ListTasks)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -139,8 +139,7 @@ TEST_F(BackendTest, PowerTasksCreateEditRemoveAndSync) {
   VEMOSchedTaskSetRunHour(on.get(), 7);
   ASSERT_EQ(VEMOSchedTaskCreate(on.get()), 0);
   EXPECT_EQ(on->ID, 71270700);
-  EXPECT_NE(root_.Read("/dev/vemobios").find("0xc1344b13 0100000001000000000"),
-            std::string::npos);
+  EXPECT_NE(root_.Read("/dev/vemobios").find("0xc1344b13 0100000001000000000"), std::string::npos);
 }
 
 TEST_F(BackendTest, PowerRunChecksOnlyPowerOff) {
@@ -183,10 +182,11 @@ class NotificationTest : public BackendTest {
  protected:
   void SetUp() override {
     const std::string log = root_.Host("/tmp/plugin.log");
-    const std::string script = "#!/bin/sh\n"
-                               "if [ \"$1\" = --sdk-mod-ver ]; then echo 1.0; exit 0; fi\n"
-                               "{ echo \"$1\"; env | sort | grep -v '^PWD=\\|^SHLVL=\\|^_='; } >> " +
-                               log + "\n";
+    const std::string script =
+        "#!/bin/sh\n"
+        "if [ \"$1\" = --sdk-mod-ver ]; then echo 1.0; exit 0; fi\n"
+        "{ echo \"$1\"; env | sort | grep -v '^PWD=\\|^SHLVL=\\|^_='; } >> " +
+        log + "\n";
     root_.Write("/usr/libexec/task_edit/log.sh", script, 0755);
     root_.Write("/usr/libexec/task_create/log.sh", script, 0755);
   }

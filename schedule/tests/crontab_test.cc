@@ -44,10 +44,11 @@ class CrontabTest : public ::testing::Test {
 };
 
 TEST_F(CrontabTest, LinesOfTheExamplesKeepForeignLinesInOrder) {
-  Write("# m h dom mon dow user command\n"
-        "0\t4\t*\t*\t*\troot\t/usr/sbin/logrotate\n"
-        "5\t5\t*\t*\t*\troot\t/usr/bin/y\n"
-        "1\t2\t*\t*\t*\troot\t/usr/bin/foreign --keep\n");
+  Write(
+      "# m h dom mon dow user command\n"
+      "0\t4\t*\t*\t*\troot\t/usr/sbin/logrotate\n"
+      "5\t5\t*\t*\t*\troot\t/usr/bin/y\n"
+      "1\t2\t*\t*\t*\troot\t/usr/bin/foreign --keep\n");
   VEMOSCHEDULE y = Schedule(34, 8, 4, 20, 0, "/usr/bin/y");
   VEMOSCHEDULE x = Schedule(127, 3, 0, 3, 15, "/usr/bin/x");
   VEMOSCHEDULE z = Schedule(65, 8, 4, 8, 30, "/usr/bin/z");
@@ -77,9 +78,9 @@ TEST_F(CrontabTest, SchedulesOutOfRangeAreRefusedAndNothingIsWritten) {
   const std::string before = "0\t4\t*\t*\t*\troot\t/usr/sbin/logrotate\n";
   Write(before);
   const VEMOSCHEDULE bad[] = {
-      Schedule(0, 3, 0, 3, 15, "/usr/bin/x"),    Schedule(128, 3, 0, 3, 15, "/usr/bin/x"),
+      Schedule(0, 3, 0, 3, 15, "/usr/bin/x"),     Schedule(128, 3, 0, 3, 15, "/usr/bin/x"),
       Schedule(127, 24, 0, 24, 15, "/usr/bin/x"), Schedule(127, 3, 0, 3, 60, "/usr/bin/x"),
-      Schedule(127, 9, 2, 8, 0, "/usr/bin/x"),   Schedule(127, 3, 24, 5, 0, "/usr/bin/x"),
+      Schedule(127, 9, 2, 8, 0, "/usr/bin/x"),    Schedule(127, 3, 24, 5, 0, "/usr/bin/x"),
       Schedule(127, -1, 0, 3, 0, "/usr/bin/x"),
   };
   for (const VEMOSCHEDULE& schedule : bad) {
@@ -97,9 +98,10 @@ TEST_F(CrontabTest, SchedulesOutOfRangeAreRefusedAndNothingIsWritten) {
 }
 
 TEST_F(CrontabTest, ReplaceActsOnTheFirstLineAppendAddsAnother) {
-  Write("# /usr/bin/x is a comment\n"
-        "1\t1\t*\t*\t*\troot\t/usr/bin/x\n"
-        "2\t2\t*\t*\t*\troot\t/usr/bin/x\n");
+  Write(
+      "# /usr/bin/x is a comment\n"
+      "1\t1\t*\t*\t*\troot\t/usr/bin/x\n"
+      "2\t2\t*\t*\t*\troot\t/usr/bin/x\n");
   VEMOSCHEDULE x = Schedule(127, 3, 0, 3, 15, "/usr/bin/x");
   ASSERT_EQ(VEMOScheduleSetNoHup(&x, 0), 0);
   EXPECT_EQ(Read(),
@@ -115,9 +117,10 @@ TEST_F(CrontabTest, ReplaceActsOnTheFirstLineAppendAddsAnother) {
 }
 
 TEST_F(CrontabTest, RemoveTakesTheFirstLineThatHoldsTheCommand) {
-  Write("0\t4\t*\t*\t*\troot\t/usr/bin/x --long\n"
-        "1\t1\t*\t*\t*\troot\t/usr/bin/x\n"
-        "2\t2\t*\t*\t*\troot\t/usr/bin/other\n");
+  Write(
+      "0\t4\t*\t*\t*\troot\t/usr/bin/x --long\n"
+      "1\t1\t*\t*\t*\troot\t/usr/bin/x\n"
+      "2\t2\t*\t*\t*\troot\t/usr/bin/other\n");
   ASSERT_EQ(VEMOScheduleRemoveNoHup("/usr/bin/x"), 0);
   EXPECT_EQ(Read(),
             "1\t1\t*\t*\t*\troot\t/usr/bin/x\n"
@@ -130,14 +133,15 @@ TEST_F(CrontabTest, RemoveTakesTheFirstLineThatHoldsTheCommand) {
 }
 
 TEST_F(CrontabTest, ReadingLinesOfEveryShape) {
-  Write("0\t1,2,3\t*\t*\t*\troot\t/usr/bin/hours\n"
-        "0\t3\t*\t*\t0,7\troot\t/usr/bin/sunday\n"
-        "0\t3\t*\t*\t1,1,9\troot\t/usr/bin/repeated\n"
-        "0\t3-25/2\t*\t*\t*\troot\t/usr/bin/range\n"
-        "0\t3\t*\t*\t0,1,2,3,4,5,6,0,1,2,3\troot\t/usr/bin/longdays\n"
-        "0\t1-2/1-2/1-2/1-2/1-2/1\t*\t*\t*\troot\t/usr/bin/longhours\n"
-        "0\t3\t1\t*\t*\troot\t/usr/bin/dayofmonth\n"
-        "0\n");
+  Write(
+      "0\t1,2,3\t*\t*\t*\troot\t/usr/bin/hours\n"
+      "0\t3\t*\t*\t0,7\troot\t/usr/bin/sunday\n"
+      "0\t3\t*\t*\t1,1,9\troot\t/usr/bin/repeated\n"
+      "0\t3-25/2\t*\t*\t*\troot\t/usr/bin/range\n"
+      "0\t3\t*\t*\t0,1,2,3,4,5,6,0,1,2,3\troot\t/usr/bin/longdays\n"
+      "0\t1-2/1-2/1-2/1-2/1-2/1\t*\t*\t*\troot\t/usr/bin/longhours\n"
+      "0\t3\t1\t*\t*\troot\t/usr/bin/dayofmonth\n"
+      "0\n");
   VEMOSCHEDULE read = {};
   VLIBCErrorSetCode(0);
   EXPECT_EQ(VEMOScheduleGet("/usr/bin/none", &read), 0);

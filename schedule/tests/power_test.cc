@@ -96,10 +96,10 @@ TEST_F(PowerTest, PowerOnTimesGoToTheDriverInItsTimeBase) {
     uint8_t hour, minute, mask;
     std::array<uint8_t, 3> sent;  // minute, hour, mask
   } cases[] = {
-      {"UTC-1", 7, 30, 0x02, {30, 6, 0x02}},    // UTC+1, Monday 07:30
-      {"UTC-8", 5, 0, 0x02, {0, 21, 0x01}},     // UTC+8, Monday 05:00 -> Sunday 21:00
-      {"UTC-8", 5, 0, 0x01, {0, 21, 0x40}},     // Sunday moves back to Saturday
-      {"UTC+5", 22, 15, 0x40, {15, 3, 0x01}},   // Saturday 22:15 -> Sunday 03:15
+      {"UTC-1", 7, 30, 0x02, {30, 6, 0x02}},      // UTC+1, Monday 07:30
+      {"UTC-8", 5, 0, 0x02, {0, 21, 0x01}},       // UTC+8, Monday 05:00 -> Sunday 21:00
+      {"UTC-8", 5, 0, 0x01, {0, 21, 0x40}},       // Sunday moves back to Saturday
+      {"UTC+5", 22, 15, 0x40, {15, 3, 0x01}},     // Saturday 22:15 -> Sunday 03:15
       {"UTC-5:30", 3, 10, 0x7F, {40, 21, 0x7F}},  // half-hour zone, every day
       {"UTC+3:30", 23, 45, 0x08, {15, 3, 0x10}},  // minutes carry into the next day
   };
@@ -143,11 +143,10 @@ TEST_F(PowerTest, StandbyRules) {
     ASSERT_EQ(VEMOAutoPowerConfSet(VEMO_POWER_ON, 1, c.entry), 1);
     root_.Write("/dev/vemobios", kBefore);
     ASSERT_EQ(VEMOEuPStatusModify(), 0);
-    const std::string expected =
-        *c.written == '\0'
-            ? std::string(kBefore) + kStandbyQuery
-            : std::string(kBefore) + kStandbyQuery + "0xc0034bd8 04fa00\n0xc0034bd9 " +
-                  c.written + "\n";
+    const std::string expected = *c.written == '\0'
+                                     ? std::string(kBefore) + kStandbyQuery
+                                     : std::string(kBefore) + kStandbyQuery +
+                                           "0xc0034bd8 04fa00\n0xc0034bd9 " + c.written + "\n";
     EXPECT_EQ(Bios(), expected) << c.standby;
   }
 }

@@ -16,10 +16,11 @@ using vemo::schedule::testing::TaskList;
 
 // A stored section of the task `id` (the command "true"), with `extra` lines.
 std::string Section(int id, const std::string& extra = "") {
-  return "[" + std::to_string(id) + "]\nid=" + std::to_string(id) +
-         "\nname=Task " + std::to_string(id) +
+  return "[" + std::to_string(id) + "]\nid=" + std::to_string(id) + "\nname=Task " +
+         std::to_string(id) +
          "\nstate=enabled\ntype=daily\nrun hour=2\nrun min=30\napp=a\napp name=b\naction=c\n"
-         "cmd=dHJ1ZQ==\n" + extra;
+         "cmd=dHJ1ZQ==\n" +
+         extra;
 }
 
 class StoreTest : public ScheduleTest {
@@ -98,8 +99,9 @@ TEST_F(StoreTest, IdAllocation) {
 
 TEST_F(StoreTest, OneDamagedSectionHidesNoOtherTask) {
   root_.Write(VEMO_SCHED_CONF_TMP,
-              Section(1) + "[2]\nid=2\nname=no run hour\nstate=enabled\ntype=daily\nrun min=0\n"
-                           "app=a\napp name=b\naction=c\ncmd=\n" +
+              Section(1) +
+                  "[2]\nid=2\nname=no run hour\nstate=enabled\ntype=daily\nrun min=0\n"
+                  "app=a\napp name=b\naction=c\ncmd=\n" +
                   Section(3, "run hour=5x\n") + Section(4, "cmd=%%%\n") +
                   Section(5, "state=sleeping\n") + Section(6, "week=0000000\ntype=weekly\n"));
   TaskList list;
@@ -142,14 +144,15 @@ TEST_F(StoreTest, CrontabFollowsTheStore) {
               "5\t5\t*\t*\t*\troot\t/bin/true\n");
   root_.Write(VEMO_SCHED_CONF_TMP,
               Section(4) +
-              Section(2, "type=weekly\nweek=0100010\nrun hour=8\nrepeat hour=4\n"
-                         "last work hour=17\nrun min=0\n") +
-              Section(3, "state=disabled\n") +
-              Section(5, "type=once\nstart year=2013\nstart month=6\nstart day=1\n") +
-              Section(6, "type=weekly\nweek=0000000\n") +
-              Section(7, "type=yearly\nstart month=0\nstart day=1\n") +
-              Section(8, "type=monthly\nstart day=0\n") +
-              Section(9, "type=monthly\nstart day=15\n"));
+                  Section(2,
+                          "type=weekly\nweek=0100010\nrun hour=8\nrepeat hour=4\n"
+                          "last work hour=17\nrun min=0\n") +
+                  Section(3, "state=disabled\n") +
+                  Section(5, "type=once\nstart year=2013\nstart month=6\nstart day=1\n") +
+                  Section(6, "type=weekly\nweek=0000000\n") +
+                  Section(7, "type=yearly\nstart month=0\nstart day=1\n") +
+                  Section(8, "type=monthly\nstart day=0\n") +
+                  Section(9, "type=monthly\nstart day=15\n"));
   ASSERT_EQ(vemoschedule_sync(), 0);
   EXPECT_EQ(root_.Read("/etc/crontab"),
             "# system lines\n"

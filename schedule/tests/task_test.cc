@@ -175,13 +175,38 @@ TEST_F(TaskTest, Enumerations) {
 }
 
 TEST_F(TaskTest, TableOrder) {
-  const char* keys[] = {"id", "backend", "can edit owner", "can edit name", "listable",
-                        "can run from ui", "can delete from ui", "can edit from ui",
-                        "can run app same time", "can run task same time", "simple edit form",
-                        "owner", "start year", "start month", "start day", "run hour", "run min",
-                        "repeat hour", "last work hour", "name", "edit form", "edit dialog", "app",
-                        "app name", "app args", "action", "week", "cmd", "next trigger time",
-                        "state", "type", ""};
+  const char* keys[] = {"id",
+                        "backend",
+                        "can edit owner",
+                        "can edit name",
+                        "listable",
+                        "can run from ui",
+                        "can delete from ui",
+                        "can edit from ui",
+                        "can run app same time",
+                        "can run task same time",
+                        "simple edit form",
+                        "owner",
+                        "start year",
+                        "start month",
+                        "start day",
+                        "run hour",
+                        "run min",
+                        "repeat hour",
+                        "last work hour",
+                        "name",
+                        "edit form",
+                        "edit dialog",
+                        "app",
+                        "app name",
+                        "app args",
+                        "action",
+                        "week",
+                        "cmd",
+                        "next trigger time",
+                        "state",
+                        "type",
+                        ""};
   for (size_t i = 0; i < std::size(keys); ++i) {
     EXPECT_STREQ(parm_table[i].szKey, keys[i]);
   }

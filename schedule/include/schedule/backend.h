@@ -16,10 +16,10 @@
 #define VEMO_SCHED_BACKEND_MAX 16
 
 // Run status codes of a back-end's run operation.
-#define VEMO_SCHED_RUN_OK 3          // exit status 0, or nothing to run
-#define VEMO_SCHED_RUN_NOT_STARTED 4 // the command could not be started
-#define VEMO_SCHED_RUN_SIGNALED 6    // ended by a signal; comment: its number
-#define VEMO_SCHED_RUN_FAILED 7      // non-zero exit status; comment: the status
+#define VEMO_SCHED_RUN_OK 3           // exit status 0, or nothing to run
+#define VEMO_SCHED_RUN_NOT_STARTED 4  // the command could not be started
+#define VEMO_SCHED_RUN_SIGNALED 6     // ended by a signal; comment: its number
+#define VEMO_SCHED_RUN_FAILED 7       // non-zero exit status; comment: the status
 
 // The command of the crontab lines of power-off entries, and of running them.
 #define VEMO_POWEROFF_CHECK "/usr/vemo/bin/vemo_poweroff_feasible_check"
@@ -35,7 +35,7 @@ typedef struct {
   int (*edit)(PVEMO_SCHED_TASK pTask);
   int (*remove)(long id);  // 1 removed, 0 not found, -1
   int (*get_default)(PVEMO_SCHED_TASK pTask);
-  int (*owns_id)(long id);  // may be NULL: then asked about every ID
+  int (*owns_id)(long id);                            // may be NULL: then asked about every ID
   int (*get_by_id)(long id, PVEMO_SCHED_TASK pTask);  // 1 found, 0 not found, -1
   int (*run)(PVEMO_SCHED_TASK pTask, int* pStatus, char* szComment, int cbComment);
   int (*list)(PVEMO_SCHED_TASK* ppList, VEMO_SCHED_FILTER filter);  // count or -1

@@ -17,12 +17,12 @@
 #define VEMO_SCHEDULE_COMMAND_SIZE 1024
 
 typedef struct {
-  uint32_t wdayMask;  // bit 0 Sunday to bit 6 Saturday; 127 every day
-  int32_t startHour;  // 0 to 23
-  int32_t interval;   // hours between runs; 0 one run a day
-  int32_t endHour;    // 0 to 23, not before startHour
-  int32_t minute;     // 0 to 59
-  int32_t runsPerDay; // filled by VEMOScheduleGet
+  uint32_t wdayMask;                           // bit 0 Sunday to bit 6 Saturday; 127 every day
+  int32_t startHour;                           // 0 to 23
+  int32_t interval;                            // hours between runs; 0 one run a day
+  int32_t endHour;                             // 0 to 23, not before startHour
+  int32_t minute;                              // 0 to 59
+  int32_t runsPerDay;                          // filled by VEMOScheduleGet
   char szCommand[VEMO_SCHEDULE_COMMAND_SIZE];  // also the key that finds the line
 } VEMOSCHEDULE, *PVEMOSCHEDULE;
 

@@ -5,5 +5,6 @@ constexpr char kSource[] = "sched_task_is_type_daily";
 }  // namespace
 
 int VEMOSchedTaskIsTypeDaily(int* pOut, const VEMO_SCHED_TASK* pTask) {
-  return vemo::schedule::IsField(kSource, pOut, pTask, &VEMO_SCHED_TASK::Type, VEMO_SCHED_TYPE_DAILY);
+  return vemo::schedule::IsField(kSource, pOut, pTask, &VEMO_SCHED_TASK::Type,
+                                 VEMO_SCHED_TYPE_DAILY);
 }

@@ -5,5 +5,6 @@ constexpr char kSource[] = "sched_task_is_type_once";
 }  // namespace
 
 int VEMOSchedTaskIsTypeOnce(int* pOut, const VEMO_SCHED_TASK* pTask) {
-  return vemo::schedule::IsField(kSource, pOut, pTask, &VEMO_SCHED_TASK::Type, VEMO_SCHED_TYPE_ONCE);
+  return vemo::schedule::IsField(kSource, pOut, pTask, &VEMO_SCHED_TASK::Type,
+                                 VEMO_SCHED_TYPE_ONCE);
 }

@@ -41,8 +41,7 @@ int SetText(const char* source, PVEMO_SCHED_TASK task, char (VEMO_SCHED_TASK::*f
 
 // *out := field.
 template <typename Out, typename T>
-int GetField(const char* source, Out* out, const VEMO_SCHED_TASK* task,
-             T VEMO_SCHED_TASK::*field) {
+int GetField(const char* source, Out* out, const VEMO_SCHED_TASK* task, T VEMO_SCHED_TASK::*field) {
   if (out == nullptr || task == nullptr) {
     InvalidArgument(source, __LINE__, "((void *)0) != pOut && ((void *)0) != pTask");
     return -1;

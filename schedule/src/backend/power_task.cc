@@ -8,8 +8,8 @@
 namespace vemo::schedule {
 
 long PowerId(int kind, const VEMOPowerEntry& entry) {
-  return entry.minute + 100L * entry.hour + 10000L * entry.wdayMask +
-         10000000L * entry.enabled + (kind == VEMO_POWER_ON ? 60000000L : 80000000L);
+  return entry.minute + 100L * entry.hour + 10000L * entry.wdayMask + 10000000L * entry.enabled +
+         (kind == VEMO_POWER_ON ? 60000000L : 80000000L);
 }
 
 bool DecodePowerId(long id, int* kind, VEMOPowerEntry* entry) {

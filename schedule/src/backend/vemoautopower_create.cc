@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "backend/power_task.h"
+#include "backend/store_and_sync.h"
 #include "core/error.h"
 #include "core/log.h"
-#include "file/schedule_lock.h"
 #include "schedule/backend.h"
 
 namespace {
@@ -20,8 +20,7 @@ int vemoautopower_create(PVEMO_SCHED_TASK pTask) {
   } else if (std::strcmp(pTask->AppArgs, "poweroff") == 0) {
     kind = VEMO_POWER_OFF;
   } else {
-    vemo::Log(LOG_ERR, "%s:%d Invalid app args for power [%s]", kSource, __LINE__,
-              pTask->AppArgs);
+    vemo::Log(LOG_ERR, "%s:%d Invalid app args for power [%s]", kSource, __LINE__, pTask->AppArgs);
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
@@ -29,19 +28,8 @@ int vemoautopower_create(PVEMO_SCHED_TASK pTask) {
   if (pTask->Name[0] == '\0') {
     std::snprintf(pTask->Name, sizeof pTask->Name, "Power task");
   }
-  vemo::schedule::ScheduleLock lock(vemo::schedule::kPowerLock);
-  if (!lock.ok()) {
-    return -1;
-  }
-  if (vemoautopower_set_by_id(pTask->ID, pTask) < 0) {
-    vemo::Log(LOG_ERR, "%s:%d set task failed. [%ld] " VEMO_ERROR_FORMAT, kSource, __LINE__,
-              static_cast<long>(pTask->ID), VEMO_ERROR_ARGS);
-    return -1;
-  }
-  if (vemoautopower_sync() != 0) {
-    vemo::Log(LOG_ERR, "%s:%d sync power hw failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
-              VEMO_ERROR_ARGS);
-    return -1;
-  }
-  return 0;
+  return vemo::schedule::StoreAndSync(vemo::schedule::kPowerStore, pTask->ID, pTask,
+                                      "sync power hw failed.", kSource) < 0
+             ? -1
+             : 0;
 }

@@ -34,8 +34,8 @@ int vemoautopower_get_by_id(long id, PVEMO_SCHED_TASK pTask) {
               VEMO_ERROR_ARGS);
     return -1;
   }
-  std::snprintf(pTask->Name, sizeof pTask->Name, "Power%s %d",
-                kind == VEMO_POWER_ON ? "on" : "off", static_cast<int>(index));
+  std::snprintf(pTask->Name, sizeof pTask->Name, "Power%s %d", kind == VEMO_POWER_ON ? "on" : "off",
+                static_cast<int>(index));
   pTask->ID = static_cast<int>(id);
   if (vemo::schedule::PowerEntryToTask(kind, entry, pTask, kSource) != 0) {
     vemo::Log(LOG_ERR, "%s:%d Get task from Power schedule failed. id:[%ld]", kSource, __LINE__,

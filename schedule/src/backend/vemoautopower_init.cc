@@ -12,8 +12,8 @@ constexpr char kName[] = "vemoautopower";
 int vemoautopower_init(const char* szName, VEMO_SCHED_BACKEND* pBackend) {
   VEMO_REQUIRE(pBackend != nullptr, "((void *)0) != pBackend", -1);
   if (szName == nullptr || std::strcmp(szName, kName) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d backend name is mismatch for vemoautopower!! [%s]", kSource,
-              __LINE__, szName != nullptr ? szName : "(null)");
+    vemo::Log(LOG_ERR, "%s:%d backend name is mismatch for vemoautopower!! [%s]", kSource, __LINE__,
+              szName != nullptr ? szName : "(null)");
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }

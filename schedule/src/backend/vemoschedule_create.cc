@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "backend/store_and_sync.h"
 #include "core/log.h"
 #include "file/schedule_lock.h"
 #include "schedule/backend.h"
@@ -24,15 +25,8 @@ int vemoschedule_create(PVEMO_SCHED_TASK pTask) {
     std::snprintf(pTask->Name, sizeof pTask->Name, "Task %ld", id);
   }
   pTask->ID = static_cast<int>(id);
-  if (vemoschedule_set_by_id(id, pTask) < 0) {
-    vemo::Log(LOG_ERR, "%s:%d set task failed. [%ld] " VEMO_ERROR_FORMAT, kSource, __LINE__, id,
-              VEMO_ERROR_ARGS);
-    return -1;
-  }
-  if (vemoschedule_sync() != 0) {
-    vemo::Log(LOG_ERR, "%s:%d sync crontab failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
-              VEMO_ERROR_ARGS);
-    return -1;
-  }
-  return 0;
+  return vemo::schedule::StoreAndSync(vemo::schedule::kScheduleStore, id, pTask,
+                                      "sync crontab failed.", kSource) < 0
+             ? -1
+             : 0;
 }

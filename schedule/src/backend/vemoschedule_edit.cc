@@ -1,5 +1,5 @@
+#include "backend/store_and_sync.h"
 #include "core/log.h"
-#include "file/schedule_lock.h"
 #include "schedule/backend.h"
 
 namespace {
@@ -8,19 +8,8 @@ constexpr char kSource[] = "vemoschedule_edit";
 
 int vemoschedule_edit(PVEMO_SCHED_TASK pTask) {
   VEMO_REQUIRE(pTask != nullptr, "((void *)0) != pTask", -1);
-  vemo::schedule::ScheduleLock lock(vemo::schedule::kStoreLock);
-  if (!lock.ok()) {
-    return -1;
-  }
-  if (vemoschedule_set_by_id(pTask->ID, pTask) < 0) {
-    vemo::Log(LOG_ERR, "%s:%d set task failed. [%ld] " VEMO_ERROR_FORMAT, kSource, __LINE__,
-              static_cast<long>(pTask->ID), VEMO_ERROR_ARGS);
-    return -1;
-  }
-  if (vemoschedule_sync() != 0) {
-    vemo::Log(LOG_ERR, "%s:%d sync crontab failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
-              VEMO_ERROR_ARGS);
-    return -1;
-  }
-  return 0;
+  return vemo::schedule::StoreAndSync(vemo::schedule::kScheduleStore, pTask->ID, pTask,
+                                      "sync crontab failed.", kSource) < 0
+             ? -1
+             : 0;
 }

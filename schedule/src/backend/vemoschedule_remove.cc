@@ -1,5 +1,4 @@
-#include "core/log.h"
-#include "file/schedule_lock.h"
+#include "backend/store_and_sync.h"
 #include "schedule/backend.h"
 
 namespace {
@@ -7,23 +6,6 @@ constexpr char kSource[] = "vemoschedule_remove";
 }  // namespace
 
 int vemoschedule_remove(long id) {
-  vemo::schedule::ScheduleLock lock(vemo::schedule::kStoreLock);
-  if (!lock.ok()) {
-    return -1;
-  }
-  const int removed = vemoschedule_set_by_id(id, nullptr);
-  if (removed < 0) {
-    vemo::Log(LOG_ERR, "%s:%d set task failed. [%ld] " VEMO_ERROR_FORMAT, kSource, __LINE__, id,
-              VEMO_ERROR_ARGS);
-    return -1;
-  }
-  if (removed == 0) {
-    return 0;
-  }
-  if (vemoschedule_sync() != 0) {
-    vemo::Log(LOG_ERR, "%s:%d sync crontab failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
-              VEMO_ERROR_ARGS);
-    return -1;
-  }
-  return 1;
+  return vemo::schedule::StoreAndSync(vemo::schedule::kScheduleStore, id, nullptr,
+                                      "sync crontab failed.", kSource);
 }

@@ -66,9 +66,10 @@ int vemoschedule_to_cronline(const VEMO_SCHED_TASK* pTask, char* szLine, int cbL
               __LINE__, static_cast<long>(pTask->ID));
     return 0;
   }
-  const int length = std::snprintf(szLine, static_cast<size_t>(cbLine), "%u\t%s\t%sroot\t%s --run id=%ld",
-                                   pTask->RunMin, HourField(*pTask).c_str(), days.c_str(),
-                                   VEMO_SCHED_TASK_PROGRAM, static_cast<long>(pTask->ID));
+  const int length =
+      std::snprintf(szLine, static_cast<size_t>(cbLine), "%u\t%s\t%sroot\t%s --run id=%ld",
+                    pTask->RunMin, HourField(*pTask).c_str(), days.c_str(), VEMO_SCHED_TASK_PROGRAM,
+                    static_cast<long>(pTask->ID));
   if (length < 0 || length >= cbLine) {
     VLIBCErrorSet(VLIBC_ERR_BUFFER_TOO_SMALL, kSource, __LINE__);
     return -1;

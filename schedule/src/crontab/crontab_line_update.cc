@@ -32,8 +32,7 @@ int VEMOCrontabLineUpdate(const char* szCommand, const char* szLine, int signal)
                   VLIBCErrorCode());
         return -1;
       }
-      if (replaced == 0 &&
-          VLIBCFileAddLine(VEMO_CRONTAB, nullptr, szLine, VLIBC_LINE_AFTER) <= 0) {
+      if (replaced == 0 && VLIBCFileAddLine(VEMO_CRONTAB, nullptr, szLine, VLIBC_LINE_AFTER) <= 0) {
         vemo::Log(LOG_ERR, "%s (%d) Failed to add line in crontab (0x%x)", kSource, __LINE__,
                   VLIBCErrorCode());
         return -1;

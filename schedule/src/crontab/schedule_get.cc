@@ -46,8 +46,7 @@ int VEMOScheduleGet(const char* szCommand, PVEMOSCHEDULE pSchedule) {
   char line[kLineSize];
   const int found = VLIBCFileGetLine(VEMO_CRONTAB, szCommand, line, sizeof line, 0);
   if (found < 0) {
-    vemo::Log(LOG_ERR, "%s(%d): fail to get schedule line from /etc/crontab", kFunction,
-              __LINE__);
+    vemo::Log(LOG_ERR, "%s(%d): fail to get schedule line from /etc/crontab", kFunction, __LINE__);
     return -1;
   }
   if (found == 0) {

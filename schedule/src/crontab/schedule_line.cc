@@ -30,6 +30,18 @@ bool CheckSchedule(const VEMOSCHEDULE* schedule, const char* function) {
   return true;
 }
 
+int RemoveScheduleLine(const char* command, int signal, const char* function) {
+  if (command == nullptr) {
+    VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
+    return -1;
+  }
+  if (VEMOCrontabLineUpdate(command, nullptr, signal) != 0) {
+    Log(LOG_ERR, "%s(%d): fail to remove schedule to /etc/crontab", function, __LINE__);
+    return -1;
+  }
+  return 0;
+}
+
 std::string ScheduleLine(const VEMOSCHEDULE& schedule) {
   char hours[40];
   if (schedule.interval != 0 && schedule.startHour != schedule.endHour) {
@@ -48,9 +60,9 @@ std::string ScheduleLine(const VEMOSCHEDULE& schedule) {
       }
     }
   }
-  std::string line = std::to_string(schedule.minute) + "\t" + hours + "\t*\t*\t" + weekdays +
-                     "\troot\t" +
-                     std::string(schedule.szCommand, strnlen(schedule.szCommand, sizeof schedule.szCommand));
+  std::string line =
+      std::to_string(schedule.minute) + "\t" + hours + "\t*\t*\t" + weekdays + "\troot\t" +
+      std::string(schedule.szCommand, strnlen(schedule.szCommand, sizeof schedule.szCommand));
   return line.substr(0, kMaxLine);
 }
 

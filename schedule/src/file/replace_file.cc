@@ -27,12 +27,12 @@ bool ReplaceFile(const char* path, const std::function<bool(std::FILE*)>& write,
   struct stat original = {};
   const bool existed = stat(target.c_str(), &original) == 0;
   const int fd = fileno(out.get());
-  const bool written =
-      write(out.get()) && std::fflush(out.get()) == 0 && (sync == Sync::kNo || fsync(fd) == 0) &&
-      (existed ? fchown(fd, original.st_uid, original.st_gid) == 0 &&
-                     fchmod(fd, original.st_mode & 07777) == 0
-               : fchmod(fd, 0644) == 0) &&
-      std::fclose(out.release()) == 0;
+  const bool written = write(out.get()) && std::fflush(out.get()) == 0 &&
+                       (sync == Sync::kNo || fsync(fd) == 0) &&
+                       (existed ? fchown(fd, original.st_uid, original.st_gid) == 0 &&
+                                      fchmod(fd, original.st_mode & 07777) == 0
+                                : fchmod(fd, 0644) == 0) &&
+                       std::fclose(out.release()) == 0;
   if (!written) {
     out.reset();
     unlink(temp.c_str());
@@ -53,16 +53,19 @@ bool CopyFileReplacing(const char* from, const char* to, Sync sync) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return false;
   }
-  return ReplaceFile(to, [&in](std::FILE* out) {
-    char buffer[8192];
-    size_t size;
-    while ((size = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
-      if (std::fwrite(buffer, 1, size, out) != size) {
-        return false;
-      }
-    }
-    return std::ferror(in.get()) == 0;
-  }, sync);
+  return ReplaceFile(
+      to,
+      [&in](std::FILE* out) {
+        char buffer[8192];
+        size_t size;
+        while ((size = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
+          if (std::fwrite(buffer, 1, size, out) != size) {
+            return false;
+          }
+        }
+        return std::ferror(in.get()) == 0;
+      },
+      sync);
 }
 
 }  // namespace vemo::schedule

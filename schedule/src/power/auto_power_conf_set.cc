@@ -43,10 +43,9 @@ int VEMOAutoPowerConfSet(int kind, int count, const VEMOPowerEntry* pEntries) {
   const int on_count = kind == VEMO_POWER_ON ? count : other_count;
   const VEMOPowerEntry* off = kind == VEMO_POWER_ON ? other.data() : pEntries;
   const int off_count = kind == VEMO_POWER_ON ? other_count : count;
-  const bool written =
-      vemo::schedule::ReplaceFile(VEMO_POWER_SCHED_CONF, [&](std::FILE* out) {
-        return WriteSection(out, VEMO_POWER_ON, on, on_count) &&
-               WriteSection(out, VEMO_POWER_OFF, off, off_count);
-      });
+  const bool written = vemo::schedule::ReplaceFile(VEMO_POWER_SCHED_CONF, [&](std::FILE* out) {
+    return WriteSection(out, VEMO_POWER_ON, on, on_count) &&
+           WriteSection(out, VEMO_POWER_OFF, off, off_count);
+  });
   return written ? on_count + off_count : -1;
 }

@@ -68,9 +68,9 @@ bool ReadStoreSections(const char* path, std::vector<StoreSection>* sections) {
     if (!in_section || VLIBCStrSepPair(line.c_str(), pair.ref()) < 0) {
       continue;
     }
-    const int stored = VLIBCSzHashSetValue(sections->back().entries.ref(),
-                                           VLIBCSzListGet(pair.get(), 0),
-                                           VLIBCSzListGet(pair.get(), 1));
+    const int stored =
+        VLIBCSzHashSetValue(sections->back().entries.ref(), VLIBCSzListGet(pair.get(), 0),
+                            VLIBCSzListGet(pair.get(), 1));
     VLIBCSzListRemoveAll(pair.get());
     if (stored < 0) {
       return false;

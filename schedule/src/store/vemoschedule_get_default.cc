@@ -18,10 +18,19 @@ int vemoschedule_get_default(PVEMO_SCHED_TASK pTask) {
   }
   char name[64];
   std::snprintf(name, sizeof name, "Task %ld", next);
-  return vemo::schedule::LoadTaskDefaults(
-      pTask,
-      {{"id", "-1"}, {"name", name}, {"run hour", "0"}, {"run min", "0"}, {"start year", "0"},
-       {"start month", "0"}, {"start day", "0"}, {"app", ""}, {"app name", ""}, {"action", ""},
-       {"cmd", ""}, {"state", "enabled"}, {"type", "daily"}},
-      kSource);
+  return vemo::schedule::LoadTaskDefaults(pTask,
+                                          {{"id", "-1"},
+                                           {"name", name},
+                                           {"run hour", "0"},
+                                           {"run min", "0"},
+                                           {"start year", "0"},
+                                           {"start month", "0"},
+                                           {"start day", "0"},
+                                           {"app", ""},
+                                           {"app name", ""},
+                                           {"action", ""},
+                                           {"cmd", ""},
+                                           {"state", "enabled"},
+                                           {"type", "daily"}},
+                                          kSource);
 }

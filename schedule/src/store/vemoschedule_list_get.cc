@@ -42,8 +42,8 @@ int vemoschedule_list_get(PVEMO_SCHED_TASK* ppList, VEMO_SCHED_FILTER filter) {
       return -1;
     }
     if (VEMOSchedInitTaskFromHash(task, section.entries.get()) != 0) {
-      vemo::Log(LOG_ERR, "%s:%d Init task from hash failed. " VEMO_ERROR_FORMAT, kSource,
-                __LINE__, VEMO_ERROR_ARGS);
+      vemo::Log(LOG_ERR, "%s:%d Init task from hash failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
+                VEMO_ERROR_ARGS);
       VEMOSchedTaskFree(task);
       continue;
     }

@@ -8,7 +8,7 @@ const VEMO_SCHED_ENUM VEMOSchedStateList[] = {
 };
 
 const VEMO_SCHED_ENUM VEMOSchedTypeList[] = {
-    {VEMO_SCHED_TYPE_ONCE, "once"},       {VEMO_SCHED_TYPE_DAILY, "daily"},
-    {VEMO_SCHED_TYPE_WEEKLY, "weekly"},   {VEMO_SCHED_TYPE_MONTHLY, "monthly"},
-    {VEMO_SCHED_TYPE_YEARLY, "yearly"},   {-1, nullptr},
+    {VEMO_SCHED_TYPE_ONCE, "once"},     {VEMO_SCHED_TYPE_DAILY, "daily"},
+    {VEMO_SCHED_TYPE_WEEKLY, "weekly"}, {VEMO_SCHED_TYPE_MONTHLY, "monthly"},
+    {VEMO_SCHED_TYPE_YEARLY, "yearly"}, {-1, nullptr},
 };

@@ -63,11 +63,11 @@ int VEMOSchedInitHashFromTask(VEMO_SZ_HASH** ppHash, const VEMO_SCHED_TASK* pTas
   }
   const std::string plain = cmd;
   std::string encoded(kEncodedSize, '\0');
-  if (b64_ntop(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
-               encoded.data(), encoded.size()) < 0) {
+  if (b64_ntop(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), encoded.data(),
+               encoded.size()) < 0) {
     VLIBCErrorSet(VLIBC_ERR_BUFFER_TOO_SMALL, kSource, __LINE__);
-    vemo::Log(LOG_ERR, "%s:%d Base64 encoding failed. [%s] " VEMO_ERROR_FORMAT, kSource,
-              __LINE__, plain.c_str(), VEMO_ERROR_ARGS);
+    vemo::Log(LOG_ERR, "%s:%d Base64 encoding failed. [%s] " VEMO_ERROR_FORMAT, kSource, __LINE__,
+              plain.c_str(), VEMO_ERROR_ARGS);
     return -1;
   }
   if (VLIBCSzHashSetValue(ppHash, "cmd", encoded.c_str()) < 0) {

@@ -29,8 +29,8 @@ int VEMOSchedTaskGetByID(long id, PVEMO_SCHED_TASK pTask) {
       return 0;
     }
   }
-  vemo::Log(LOG_ERR, "%s:%d No %s backend is found for task [%ld] ", kSource, __LINE__,
-            "get_by_id", id);
+  vemo::Log(LOG_ERR, "%s:%d No %s backend is found for task [%ld] ", kSource, __LINE__, "get_by_id",
+            id);
   VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
   return -1;
 }

@@ -31,8 +31,8 @@ int VEMOSchedTaskListSortEx(PVEMO_SCHED_TASK* ppList, int index, int order) {
   for (PVEMO_SCHED_TASK task = *ppList; task != nullptr; task = task->Next) {
     ++count;
   }
-  std::unique_ptr<PVEMO_SCHED_TASK[], Free> tasks(
-      static_cast<PVEMO_SCHED_TASK*>(std::calloc(static_cast<size_t>(count), sizeof(PVEMO_SCHED_TASK))));
+  std::unique_ptr<PVEMO_SCHED_TASK[], Free> tasks(static_cast<PVEMO_SCHED_TASK*>(
+      std::calloc(static_cast<size_t>(count), sizeof(PVEMO_SCHED_TASK))));
   if (!tasks) {
     vemo::Log(LOG_ERR, "%s:%d calloc [%d] failed. %m", kSource, __LINE__, count);
     VLIBCErrorSet(VLIBC_ERR_BUFFER_TOO_SMALL, kSource, __LINE__);

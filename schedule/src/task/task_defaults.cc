@@ -8,8 +8,7 @@ namespace vemo::schedule {
 int LoadTaskDefaults(PVEMO_SCHED_TASK task, DefaultKeys keys, const char* source) {
   core::SzHash hash(VLIBCSzHashAlloc(1024));
   if (!hash) {
-    Log(LOG_ERR, "%s:%d Alloc hash failed. " VEMO_ERROR_FORMAT, source, __LINE__,
-        VEMO_ERROR_ARGS);
+    Log(LOG_ERR, "%s:%d Alloc hash failed. " VEMO_ERROR_FORMAT, source, __LINE__, VEMO_ERROR_ARGS);
     return -1;
   }
   for (const auto& [key, value] : keys) {

@@ -1,0 +1,34 @@
+#include "backend/store_and_sync.h"
+
+#include "core/log.h"
+#include "file/schedule_lock.h"
+#include "schedule/backend.h"
+
+namespace vemo::schedule {
+
+const BackendStore kScheduleStore = {kStoreLock, vemoschedule_set_by_id, vemoschedule_sync};
+const BackendStore kPowerStore = {kPowerLock, vemoautopower_set_by_id, vemoautopower_sync};
+
+int StoreAndSync(const BackendStore& store, long id, const VEMO_SCHED_TASK* task,
+                 const char* sync_failed, const char* source) {
+  ScheduleLock lock(store.lock);
+  if (!lock.ok()) {
+    return -1;
+  }
+  const int changed = store.set_by_id(id, task);
+  if (changed < 0) {
+    Log(LOG_ERR, "%s:%d set task failed. [%ld] " VEMO_ERROR_FORMAT, source, __LINE__, id,
+        VEMO_ERROR_ARGS);
+    return -1;
+  }
+  if (changed == 0 && task == nullptr) {
+    return 0;
+  }
+  if (store.sync() != 0) {
+    Log(LOG_ERR, "%s:%d %s " VEMO_ERROR_FORMAT, source, __LINE__, sync_failed, VEMO_ERROR_ARGS);
+    return -1;
+  }
+  return changed;
+}
+
+}  // namespace vemo::schedule

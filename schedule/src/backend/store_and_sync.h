@@ -1,0 +1,29 @@
+// The change shared by both back-ends' create, edit and remove operations: write or
+// remove one stored entry, then bring the system in line with the store, under the
+// store's lock.
+#ifndef VEMO_SCHEDULE_BACKEND_STORE_AND_SYNC_H_
+#define VEMO_SCHEDULE_BACKEND_STORE_AND_SYNC_H_
+
+#include "schedule/task.h"
+
+namespace vemo::schedule {
+
+struct BackendStore {
+  const char* lock;  // the store's lock file
+  int (*set_by_id)(long id, const VEMO_SCHED_TASK* task);
+  int (*sync)(void);
+};
+
+// Writes `task` under `id` (or removes `id` when the task is NULL), then synchronises
+// unless there was nothing to remove. 1 changed, 0 nothing to remove, -1 after logging
+// "set task failed" or `sync_failed` with `source`.
+int StoreAndSync(const BackendStore& store, long id, const VEMO_SCHED_TASK* task,
+                 const char* sync_failed, const char* source);
+
+// The stores of the two back-ends.
+extern const BackendStore kScheduleStore;
+extern const BackendStore kPowerStore;
+
+}  // namespace vemo::schedule
+
+#endif  // VEMO_SCHEDULE_BACKEND_STORE_AND_SYNC_H_

@@ -2,6 +2,7 @@
 // plug-in notifications.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,23 @@ TEST_F(BackendTest, PowerTasksCreateEditRemoveAndSync) {
   ASSERT_EQ(VEMOSchedTaskCreate(on.get()), 0);
   EXPECT_EQ(on->ID, 71270700);
   EXPECT_NE(root_.Read("/dev/vemobios").find("0xc1344b13 0100000001000000000"), std::string::npos);
+}
+
+TEST_F(BackendTest, AFullPowerScheduleRefusesAnotherEntry) {
+  std::vector<VEMOPowerEntry> entries;
+  for (int i = 0; i < VEMO_POWER_ENTRY_MAX; ++i) {
+    entries.push_back({0, 1, static_cast<uint8_t>(i / 60), static_cast<uint8_t>(i % 60)});
+  }
+  ASSERT_EQ(VEMOAutoPowerConfSet(VEMO_POWER_ON, VEMO_POWER_ENTRY_MAX, entries.data()), 100);
+  const std::string before = root_.Read(VEMO_POWER_SCHED_CONF);
+  Task task = EmptyTask();
+  task->Backend = VEMO_SCHED_BACKEND_AUTOPOWER;
+  ASSERT_EQ(VEMOSchedTaskLoad(-1, task.get()), 0);
+  VEMOSchedTaskSetAppArgs(task.get(), "poweron");
+  VEMOSchedTaskSetRunHour(task.get(), 20);
+  EXPECT_EQ(VEMOSchedTaskSave(task.get()), -1);
+  EXPECT_EQ(root_.Read(VEMO_POWER_SCHED_CONF), before);
+  EXPECT_NE(root_.Syslog().find("Power schedule is full. num:[100]"), std::string::npos);
 }
 
 TEST_F(BackendTest, PowerRunChecksOnlyPowerOff) {

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "backend/power_task.h"
+#include "core/error.h"
 #include "core/log.h"
 #include "file/schedule_lock.h"
 #include "schedule/backend.h"
@@ -34,7 +35,10 @@ int vemoautopower_set_by_id(long id, const VEMO_SCHED_TASK* pTask) {
     } else if (entries.size() < VEMO_POWER_ENTRY_MAX) {
       entries.push_back(entry);
     } else {
-      vemo::Log(LOG_ERR, "%s:%d Convert to autopower schedule failed. ", kSource, __LINE__);
+      // The file's readers take 100 entries: a 101st would be lost without a word.
+      vemo::Log(LOG_ERR, "%s:%d Power schedule is full. num:[%d]", kSource, __LINE__,
+                static_cast<int>(entries.size()));
+      VLIBCErrorSet(VLIBC_ERR_BUFFER_TOO_SMALL, kSource, __LINE__);
       return -1;
     }
   } else if (found == entries.end()) {

@@ -18,6 +18,10 @@ int RunCommand(const Args& args) {
   return Usage();
 }
 
+int RunProgram(const std::string& program, const Args& args) {
+  return program == kScheduledTaskProgram ? ScheduledTaskProgram(args) : RunCommand(args);
+}
+
 int Usage() {
   std::fputs("usage:\n", stderr);
   for (const Command& command : kCommands) {

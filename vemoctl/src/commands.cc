@@ -23,6 +23,8 @@ const std::vector<Command> kCommands = {
      "  vemoctl db check FILE SOURCE [TOLERANCE]\n"
      "                                     changed (exit 0) or unchanged (exit 1)\n",
      DbCommand},
+    {"tasks", "  vemoctl tasks list\n  vemoctl tasks show ID\n  vemoctl tasks run ID\n",
+     TasksCommand},
 };
 
 }  // namespace vemo::vemoctl

@@ -23,6 +23,13 @@ int PortCheckCommand(const Args& args);
 // vemoctl db dump FILE [--skip-bookkeeping] | get FILE KEY | check FILE SOURCE [TOLERANCE]
 int DbCommand(const Args& args);
 
+// vemoctl tasks list | show ID | run ID (tasks_command.cc).
+int TasksCommand(const Args& args);
+
+// The program cron starts for a scheduled task: "vemoschedtask --run id=N" runs task N as
+// "vemoctl tasks run N" does (tasks_command.cc).
+int ScheduledTaskProgram(const Args& args);
+
 }  // namespace vemo::vemoctl
 
 #endif  // VEMO_VEMOCTL_COMMANDS_H_

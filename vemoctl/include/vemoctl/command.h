@@ -28,6 +28,13 @@ struct Command {
 // no such group. Returns the exit status.
 int RunCommand(const Args& args);
 
+// The name under which cron starts vemoctl for a scheduled task.
+constexpr char kScheduledTaskProgram[] = "vemoschedtask";
+
+// Runs vemoctl started under the program name `program` (the base name of argv[0]):
+// under kScheduledTaskProgram it runs the task of "--run id=N", else RunCommand(args).
+int RunProgram(const std::string& program, const Args& args);
+
 // Prints the usage of every subcommand on stderr; returns kExitUsage.
 int Usage();
 

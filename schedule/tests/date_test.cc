@@ -8,32 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "schedule_fixture.h"
 #include "test_root.h"
 
 namespace {
 
+using vemo::schedule::testing::ScopedTimeZone;
 using vemo::testing::ScopedSimulation;
 using vemo::testing::TempRoot;
-
-// The process's time zone for the length of a test.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    old_ = had_ ? old : "";
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    had_ ? setenv("TZ", old_.c_str(), 1) : unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_;
-  std::string old_;
-};
 
 // A simulated appliance whose clock reads `now` ("YYYY-MM-DD HH:MM", local time).
 class Clock {

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "schedule_fixture.h"
 #include "test_root.h"
 
 namespace {
 
+using vemo::schedule::testing::ScopedTimeZone;
 using vemo::testing::ScopedSimulation;
 using vemo::testing::TempRoot;
 
@@ -50,18 +52,6 @@ std::string StatusLine(int code) {
 
 constexpr char kStandbyQuery[] = "0xc0044bda \n";
 constexpr char kSuperIoRead[] = "0xc0034bd8 04fa00\n";
-
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    unsetenv("TZ");
-    tzset();
-  }
-};
 
 // A simulated appliance with the BIOS driver and the serial port, on Monday 2013-05-13.
 class PowerTest : public ::testing::Test {

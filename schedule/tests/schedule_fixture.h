@@ -1,6 +1,7 @@
 // The simulated appliance that the store and back-end tests share: a root with the
 // crontab, the directories of the task store, the BIOS driver and the clock at
-// Wednesday 2013-05-15 10:30 (UTC), and helpers to make and read tasks.
+// Wednesday 2013-05-15 10:30 (UTC), and helpers to make and read tasks and to set the
+// time zone.
 #ifndef VEMO_SCHEDULE_TESTS_SCHEDULE_FIXTURE_H_
 #define VEMO_SCHEDULE_TESTS_SCHEDULE_FIXTURE_H_
 
@@ -44,11 +45,31 @@ class TaskList {
   PVEMO_SCHED_TASK head_ = nullptr;
 };
 
+// The process's time zone for the lifetime of the object.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    const char* old = std::getenv("TZ");
+    had_ = old != nullptr;
+    old_ = had_ ? old : "";
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    had_ ? setenv("TZ", old_.c_str(), 1) : unsetenv("TZ");
+    tzset();
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  bool had_;
+  std::string old_;
+};
+
 class ScheduleTest : public ::testing::Test {
  protected:
   ScheduleTest() {
-    setenv("TZ", "UTC0", 1);
-    tzset();
     root_.Write("/.sim.conf", "now=2013-05-15 10:30\n");
     root_.Write("/etc/crontab", "");
     root_.Write("/dev/vemobios", "");
@@ -56,11 +77,6 @@ class ScheduleTest : public ::testing::Test {
     root_.MakeDir("/usr/vemo/etc");
     simulation_ = std::make_unique<vemo::testing::ScopedSimulation>(root_);
   }
-  ~ScheduleTest() override {
-    unsetenv("TZ");
-    tzset();
-  }
-
   // A new ordinary task (the store's defaults) running `command` daily at 02:30.
   static Task NewTask(const char* command) {
     Task task(VEMOSchedTaskAlloc());
@@ -74,6 +90,7 @@ class ScheduleTest : public ::testing::Test {
     return task;
   }
 
+  ScopedTimeZone zone_{"UTC0"};
   vemo::testing::TempRoot root_;
   std::unique_ptr<vemo::testing::ScopedSimulation> simulation_;
 };

@@ -46,9 +46,10 @@ OpenResult OpenForRewrite(const char* appliance_path, const char* mode, IfMissin
 OpenResult BeginRewrite(const char* appliance_path, IfMissing if_missing, RewrittenFile* file,
                         FileRewrite* rewrite);
 
-// Creates the file `path` (a host path), which must not exist yet, and writes its content
-// directly with `write` (false when a write failed), then syncs and closes it. Returns 1,
-// or -1 after recording 0x0900 (it cannot be created, or exists by now) or 0x0B00.
+// Creates the file `path` (a host path), which must not exist yet, with the content that
+// `write` (false when a write failed) puts into a temporary file beside it, synced and
+// linked in whole, with mode 0666 less the umask. Returns 1, or -1 after recording 0x0900
+// (it cannot be created, or exists by now) or 0x0B00.
 int CreateWithContent(const std::string& path, const std::function<bool(std::FILE*)>& write);
 
 }  // namespace vemo::core

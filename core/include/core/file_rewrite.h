@@ -38,7 +38,16 @@ class FileRewrite {
   // removes it with kRemoveTemp).
   bool Commit(const struct stat& original, OnRenameFailure on_failure = kKeepTemp);
 
+  // For a file that does not exist yet: flushes and syncs the content, gives it the
+  // owner, group and permission bits of `st` and links it in under the path, leaving a
+  // file that appeared in the meantime alone. Returns false after recording 0x0B00 or
+  // 0x0900 (the path exists by now); the temporary file is removed in every case.
+  bool CommitNew(const struct stat& st);
+
  private:
+  // Flushes, syncs, sets owner, group and mode and closes; false after recording 0x0B00.
+  bool Finish(const struct stat& st);
+
   std::string path_;
   std::string temp_path_;
   platform::UniqueFile out_;

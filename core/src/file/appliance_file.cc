@@ -56,18 +56,24 @@ OpenResult BeginRewrite(const char* appliance_path, IfMissing if_missing, Rewrit
 }
 
 int CreateWithContent(const std::string& path, const std::function<bool(std::FILE*)>& write) {
-  // "x": a file that appeared since it was found missing is not replaced.
-  platform::UniqueFile out(std::fopen(path.c_str(), "wx"));
-  if (!out) {
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+  // The content is written to a temporary file beside the new one and linked into place
+  // whole, so that a power cut leaves no half-written file; a link over a file that
+  // appeared since it was found missing fails, and that file is not replaced.
+  FileRewrite rewrite;
+  if (!rewrite.Begin(path)) {
     return -1;
   }
-  if (!write(out.get()) || std::fflush(out.get()) != 0 || fsync(fileno(out.get())) != 0 ||
-      std::fclose(out.release()) != 0) {
+  struct stat st = {};
+  const mode_t mask = umask(0);
+  umask(mask);
+  st.st_uid = geteuid();
+  st.st_gid = getegid();
+  st.st_mode = 0666 & ~mask;
+  if (!write(rewrite.out())) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
-  return 1;
+  return rewrite.CommitNew(st) ? 1 : -1;
 }
 
 }  // namespace vemo::core

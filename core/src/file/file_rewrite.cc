@@ -36,12 +36,29 @@ bool FileRewrite::Begin(const std::string& path) {
   return true;
 }
 
-bool FileRewrite::Commit(const struct stat& original, OnRenameFailure on_failure) {
+bool FileRewrite::Finish(const struct stat& st) {
   const int fd = fileno(out_.get());
-  if (std::fflush(out_.get()) != 0 || fsync(fd) != 0 ||
-      fchown(fd, original.st_uid, original.st_gid) != 0 ||
-      fchmod(fd, original.st_mode & 07777) != 0 || std::fclose(out_.release()) != 0) {
+  if (std::fflush(out_.get()) != 0 || fsync(fd) != 0 || fchown(fd, st.st_uid, st.st_gid) != 0 ||
+      fchmod(fd, st.st_mode & 07777) != 0 || std::fclose(out_.release()) != 0) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+    return false;
+  }
+  return true;
+}
+
+bool FileRewrite::CommitNew(const struct stat& st) {
+  if (!Finish(st)) {
+    return false;
+  }
+  if (link(temp_path_.c_str(), path_.c_str()) != 0) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return false;
+  }
+  return true;
+}
+
+bool FileRewrite::Commit(const struct stat& original, OnRenameFailure on_failure) {
+  if (!Finish(original)) {
     return false;
   }
   if (rename(temp_path_.c_str(), path_.c_str()) != 0) {

@@ -19,7 +19,10 @@
 // (before_space_assemble), MigrateCheckWirelessConf (before_network_start),
 // MigrateCheckSataDeepSleep (before_service_start), MigrateCheckSmbMaxProtocol
 // (before_service_start).
+#include "migration/credentials/credential_steps.h"
+#include "migration/network/network_steps.h"
 #include "migration/services/service_steps.h"
+#include "migration/settings/settings_steps.h"
 #include "updater/migration.h"
 
 const MigrationStep kMainMigrationSteps[] = {
@@ -28,16 +31,30 @@ const MigrationStep kMainMigrationSteps[] = {
     {0, UpdateCrondConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {2170, UpdateServerCACertPath, BOOT_EVENT_BEFORE_SERVICE_START},
     {2177, UpdateApacheAltPortConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2178, UpdateEventPassCrypt, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2198, UpdateSmbPasswd, BOOT_EVENT_BEFORE_SERVICE_START},
     {2201, UpdatePackageRcScripts, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2205, UpdateEventPassReCrypt, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2205, UpdateSmsPassReCrypt, BOOT_EVENT_BEFORE_SERVICE_START},
     {2532, UpdateSnmpdConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {2534, UpdateRecycleBinConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {2558, BackupMailkeeperOldConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2615, MigrateDomainDns, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2636, UpdateDDNSConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {3142, UpdateGuestNetConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {3157, UpdateNsswitchConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {3174, UpdateTftpFirewallService, BOOT_EVENT_BEFORE_SERVICE_START},
     {3186, UpdateSmbMaxProtocol, BOOT_EVENT_BEFORE_SERVICE_START},
     {0, nullptr, BOOT_EVENT_ALL},
 };
 
 const MigrationStep kFlaggedMigrationSteps[] = {
+    {0, MigrateSetConfigureToNo, BOOT_EVENT_BEFORE_SPACE_ASSEMBLE},
+    {0, MigrateNoop, BOOT_EVENT_BEFORE_SERVICE_START},
+    {0, MigrateCheckInfoMaxLanPort, BOOT_EVENT_BEFORE_NETWORK_START},
+    {0, MigrateCheckDomainConf, BOOT_EVENT_BEFORE_SPACE_ASSEMBLE},
+    {0, MigrateCheckWirelessConf, BOOT_EVENT_BEFORE_NETWORK_START},
+    {0, MigrateCheckSataDeepSleep, BOOT_EVENT_BEFORE_SERVICE_START},
     {0, MigrateCheckSmbMaxProtocol, BOOT_EVENT_BEFORE_SERVICE_START},
     {0, nullptr, BOOT_EVENT_ALL},
 };

@@ -1,0 +1,5 @@
+#include "migration/settings/settings_steps.h"
+
+int MigrateNoop(void) {
+  return 0;
+}

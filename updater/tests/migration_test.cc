@@ -248,5 +248,25 @@ TEST_F(MigrationTest, UpdateConfigRefusesBadArgumentsAndVersionFiles) {
   EXPECT_TRUE(gRan.empty());
 }
 
+// The production tables: the flagged checks run only when the caller asks for them, as
+// the configuration flow does and the update flow's call after an update does not.
+TEST(ProductionTablesTest, FlaggedChecksRunOnlyWhenAskedFor) {
+  TempRoot root;
+  ScopedSimulation simulation(root);
+  root.MakeDir("/tmp");
+  root.Write("/etc.defaults/VERSION", "buildnumber=\"3300\"\n");
+  root.Write("/etc.defaults/vemoinfo.conf", "maxlanport=\"4\"\n");
+  root.Write("/etc/vemoinfo.conf", "configured=\"yes\"\n");
+  root.Write("/etc/sysconfig/network-scripts/ifcfg-lbr0", "DEVICE=lbr0\n");
+
+  UPDTUpdateConfig("/etc.defaults/VERSION", "all", 0);
+  EXPECT_EQ(root.Read("/etc/vemoinfo.conf"), "configured=\"yes\"\n");
+  EXPECT_TRUE(root.Exists("/etc/sysconfig/network-scripts/ifcfg-lbr0"));
+
+  UPDTUpdateConfig("/etc.defaults/VERSION", "all", 1);
+  EXPECT_EQ(root.Read("/etc/vemoinfo.conf"), "configured=\"no\"\nmaxlanport=\"4\"\n");
+  EXPECT_FALSE(root.Exists("/etc/sysconfig/network-scripts/ifcfg-lbr0"));
+}
+
 }  // namespace
 }  // namespace vemo::testing

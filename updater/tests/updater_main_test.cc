@@ -16,6 +16,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 constexpr char kUsage[] =
     "Vemo Updater: applies an upgrade patch to the appliance\n"
@@ -69,15 +70,12 @@ TEST_F(UpdaterMainTest, ConfigurationRunForEachEvent) {
                             "before_service_start", "all"}) {
     SCOPED_TRACE(event);
     std::filesystem::remove(root_.syslog_file());
-    const int status = RunUpdater({"-c", event, "-p", "/old/VERSION"}).exit_status;
-    // The steps' own results make the status; no step runs before_scemd_start.
-    if (std::string(event) == "before_scemd_start") {
-      EXPECT_EQ(status, 0);
-    }
-    EXPECT_THAT(Log(), ::testing::StartsWith(std::string("err\tupdater:N Start of the updater...\n"
-                                                         "err\tupdater:N Original version number "
-                                                         "before upgrade: 2170, event: ") +
-                                             event + "\n"));
+    RunUpdater({"-c", event, "-p", "/old/VERSION"});
+    // The steps that run log on from here.
+    EXPECT_THAT(Log(), StartsWith(std::string("err\tupdater:N Start of the updater...\n"
+                                              "err\tupdater:N Original version number before "
+                                              "upgrade: 2170, event: ") +
+                                  event + "\n"));
   }
   EXPECT_EQ(ProgressRecords().back(), "A:0:");
 

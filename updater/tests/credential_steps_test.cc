@@ -19,10 +19,12 @@ constexpr char kInfo[] = "/etc/vemoinfo.conf";
 constexpr char kSms[] = "/usr/vemo/etc/vemosms.conf";
 constexpr char kSmbPasswd[] = "/usr/vemo/etc/private/smbpasswd";
 
-// "secret" enciphered with the shared key, in Base64: exactly its cipher bytes, and in
-// the older form that also carries the zero byte after them.
+// "secret" and "abcd" enciphered with the shared key, in Base64: exactly their cipher
+// bytes. The older form of the first step also carries the zero byte after the cipher
+// bytes when their count is not a multiple of three.
 constexpr char kSecret[] = "pbIYxZpI";
-constexpr char kSecretOlderForm[] = "pbIYxZpIAA==";
+constexpr char kAbcd[] = "OKwYOw==";
+constexpr char kAbcdOlderForm[] = "OKwYOwA=";
 
 using CredentialStepsTest = MigrationRunTest;
 
@@ -35,6 +37,7 @@ TEST_F(CredentialStepsTest, EventPasswordIsEncipheredUpToItsBuild) {
       // Row 8 enciphers, row 11 re-encodes in the same run.
       {2178, "hostname=\"nas\"\neventpass=\"secret\"\n",
        "hostname=\"nas\"\neventpasscrypted=\"" + std::string(kSecret) + "\"\n"},
+      {2178, "eventpass=\"abcd\"\n", "eventpasscrypted=\"" + std::string(kAbcd) + "\"\n"},
       {2178, "eventpass=\"\"\nx=\"1\"\n", "x=\"1\"\neventpasscrypted=\"\"\n"},
       // Nothing after the equals sign is no password: the key stays.
       {2178, "eventpass=\n", "eventpass=\n"},
@@ -58,10 +61,11 @@ TEST_F(CredentialStepsTest, StoredPasswordsAreReEncodedUpToTheirBuild) {
     std::string stored;
     std::string after;
   } cases[] = {
-      {2205, "before_service_start", kSecretOlderForm, kSecret},
+      {2205, "before_service_start", kAbcdOlderForm, kAbcd},
+      {2205, "before_service_start", "OKwYO5oA", "OKwYO5o="},
       {2205, "all", kSecret, kSecret},
-      {2206, "before_service_start", kSecretOlderForm, kSecretOlderForm},
-      {2205, "before_network_start", kSecretOlderForm, kSecretOlderForm},
+      {2206, "before_service_start", kAbcdOlderForm, kAbcdOlderForm},
+      {2205, "before_network_start", kAbcdOlderForm, kAbcdOlderForm},
   };
   root_.Write("/.WEBINST_OK", "");  // keeps "configured" as it is at "all"
   for (const auto& c : cases) {

@@ -14,6 +14,11 @@ namespace {
 
 using ::testing::HasSubstr;
 
+template <size_t N>
+void Fill(char (&field)[N], const char* text) {
+  std::snprintf(field, N, "%s", text);
+}
+
 class NetworkTest : public ::testing::Test {
  protected:
   TempRoot root_;
@@ -116,14 +121,14 @@ TEST_F(NetworkTest, BridgeConfigByType) {
 TEST_F(NetworkTest, DhcpServerFilesWithDomainAndTwoServers) {
   VEMO_DHCP_SERVER_CONFIG dhcp = {};
   dhcp.leaseTime = 3600;
-  std::snprintf(dhcp.szInterface, sizeof dhcp.szInterface, "eth0");
-  std::snprintf(dhcp.szTag, sizeof dhcp.szTag, "lan");
-  std::snprintf(dhcp.szStartIp, sizeof dhcp.szStartIp, "10.0.0.10");
-  std::snprintf(dhcp.szEndIp, sizeof dhcp.szEndIp, "10.0.0.99");
-  std::snprintf(dhcp.szNetmask, sizeof dhcp.szNetmask, "255.255.255.0");
-  std::snprintf(dhcp.szRouter, sizeof dhcp.szRouter, "10.0.0.1");
-  std::snprintf(dhcp.szDns1, sizeof dhcp.szDns1, "10.0.0.2");
-  std::snprintf(dhcp.szDns2, sizeof dhcp.szDns2, "10.0.0.3");
+  Fill(dhcp.szInterface, "eth0");
+  Fill(dhcp.szTag, "lan");
+  Fill(dhcp.szStartIp, "10.0.0.10");
+  Fill(dhcp.szEndIp, "10.0.0.99");
+  Fill(dhcp.szNetmask, "255.255.255.0");
+  Fill(dhcp.szRouter, "10.0.0.1");
+  Fill(dhcp.szDns1, "10.0.0.2");
+  Fill(dhcp.szDns2, "10.0.0.3");
   dhcp.szDomain = "home.lan";
   EXPECT_EQ(VEMONetSetDhcpServerConfigFiles(&dhcp, 1), 1);
   EXPECT_EQ(root_.Read("/etc/dhcpd/dhcpd-eth0-lan.info"), "enable=\"yes\"\n");
@@ -136,7 +141,7 @@ TEST_F(NetworkTest, DhcpServerFilesWithDomainAndTwoServers) {
 
   // A directory in the way of the info file.
   root_.MakeDir("/etc/dhcpd/dhcpd-eth0-wan.info");
-  std::snprintf(dhcp.szTag, sizeof dhcp.szTag, "wan");
+  Fill(dhcp.szTag, "wan");
   EXPECT_EQ(VEMONetSetDhcpServerConfigFiles(&dhcp, 1), 0);
   EXPECT_FALSE(root_.Exists("/etc/dhcpd/dhcpd-eth0-wan.conf"));
   EXPECT_THAT(root_.Syslog(), HasSubstr("Failed to open file [/etc/dhcpd/dhcpd-eth0-wan.info]."));
@@ -144,14 +149,14 @@ TEST_F(NetworkTest, DhcpServerFilesWithDomainAndTwoServers) {
 
 TEST_F(NetworkTest, DdnsStoreWritesRemovesAndKeepsTheTemporaryProviderApart) {
   VEMO_DDNS_CONFIG config = {};
-  std::snprintf(config.szService, sizeof config.szService, "true");
-  std::snprintf(config.szProvider, sizeof config.szProvider, "Temp.Provider");
-  std::snprintf(config.szHostname, sizeof config.szHostname, "h");
-  std::snprintf(config.szUsername, sizeof config.szUsername, "u");
-  std::snprintf(config.szPasswd, sizeof config.szPasswd, "p");
-  std::snprintf(config.szNet, sizeof config.szNet, "LAN");
-  std::snprintf(config.szEnableHeartbeat, sizeof config.szEnableHeartbeat, "no");
-  std::snprintf(config.szStatus, sizeof config.szStatus, "-");
+  Fill(config.szService, "true");
+  Fill(config.szProvider, "Temp.Provider");
+  Fill(config.szHostname, "h");
+  Fill(config.szUsername, "u");
+  Fill(config.szPasswd, "p");
+  Fill(config.szNet, "LAN");
+  Fill(config.szEnableHeartbeat, "no");
+  Fill(config.szStatus, "-");
   root_.Write("/tmp/ddns.tmp", "[Old.Provider]\n\tservice=true\n");
   ASSERT_EQ(VEMODDNSConfigSet("Temp.Provider", &config), 0);
   // Without a current LAN address the ip is "0.0.0.0".

@@ -144,7 +144,8 @@ TEST_F(NetworkTest, DhcpServerFilesWithDomainAndTwoServers) {
   Fill(dhcp.szTag, "wan");
   EXPECT_EQ(VEMONetSetDhcpServerConfigFiles(&dhcp, 1), 0);
   EXPECT_FALSE(root_.Exists("/etc/dhcpd/dhcpd-eth0-wan.conf"));
-  EXPECT_THAT(root_.Syslog(), HasSubstr("Failed to open file [/etc/dhcpd/dhcpd-eth0-wan.info]."));
+  EXPECT_THAT(root_.Syslog(), HasSubstr("Failed to open file [" +
+                                        root_.Host("/etc/dhcpd/dhcpd-eth0-wan.info") + "]."));
 }
 
 TEST_F(NetworkTest, DdnsStoreWritesRemovesAndKeepsTheTemporaryProviderApart) {

@@ -70,7 +70,8 @@ int UpdateSmbPasswd(void) {
     if (VLIBCErrorCode() == VLIBC_ERR_OPEN) {
       vemo::Log(LOG_ERR, "%s:%d mkstemp tmpfile failed, %m", kSource, __LINE__);
     } else {
-      vemo::Log(LOG_ERR, "%s:%d write [%s] failed (%m) %d", kSource, __LINE__, kSmbPasswd, lines);
+      vemo::Log(LOG_ERR, "%s:%d write [%s] failed (%m) %d", kSource, __LINE__,
+                vemo::platform::Env::Current()->Resolve(kSmbPasswd).c_str(), lines);
     }
     return -1;
   }

@@ -67,10 +67,13 @@ int UpdateResolver(const char* source) {
   int result = 0;
   // The new resolver replaces the old one whole: a failed copy leaves the old one.
   if (VLIBCFileCopy(source, kResolver) < 0) {
-    vemo::Log(LOG_ERR, "%s:%d copy %s form %s failed: %m", kSource, __LINE__, kResolver, source);
+    vemo::Log(LOG_ERR, "%s:%d copy %s form %s failed: %m", kSource, __LINE__,
+              vemo::platform::Env::Current()->Resolve(kResolver).c_str(),
+              vemo::platform::Env::Current()->Resolve(source).c_str());
     result = -1;
   } else if (chmod(vemo::platform::Env::Current()->Resolve(kResolver).c_str(), 0644) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d chmod %s failed: %m", kSource, __LINE__, kResolver);
+    vemo::Log(LOG_ERR, "%s:%d chmod %s failed: %m", kSource, __LINE__,
+              vemo::platform::Env::Current()->Resolve(kResolver).c_str());
     result = -1;
   } else {
     ReloadDdnsDaemons();
@@ -87,7 +90,7 @@ int VEMONetDnsSet(const char* szIp) {
   if (VLIBCFileReplaceContent(kStaticResolver, content.data(), static_cast<int>(content.size())) <
       0) {
     vemo::Log(LOG_ERR, "%s:%d Failed to write %s" VEMO_ERROR_FORMAT, kSource, __LINE__,
-              kStaticResolver, VEMO_ERROR_ARGS);
+              vemo::platform::Env::Current()->Resolve(kStaticResolver).c_str(), VEMO_ERROR_ARGS);
     return -1;
   }
   int result = 0;

@@ -33,7 +33,7 @@ int VEMONetSetDhcpServerConfigFiles(const VEMO_DHCP_SERVER_CONFIG* pConfig, int 
   VEMO_REQUIRE(pConfig != nullptr, "((void *)0) != pConfig", 0);
   const std::string dir = vemo::platform::Env::Current()->Resolve(kDhcpDir);
   if (VLIBCExec("/bin/mkdir", "-p", dir.c_str(), nullptr, nullptr) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d Failed to mkdir [%s]", kSource, __LINE__, kDhcpDir);
+    vemo::Log(LOG_ERR, "%s:%d Failed to mkdir [%s]", kSource, __LINE__, dir.c_str());
     return 0;
   }
   const std::string base =
@@ -42,7 +42,8 @@ int VEMONetSetDhcpServerConfigFiles(const VEMO_DHCP_SERVER_CONFIG* pConfig, int 
   std::string enabled;
   if (!Append(&enabled, VLIBCStrFormat("%s=\"%s\"\n", "enable", enable ? "yes" : "no")) ||
       !Replace(info, enabled)) {
-    vemo::Log(LOG_ERR, "%s:%d Failed to open file [%s].", kSource, __LINE__, info.c_str());
+    vemo::Log(LOG_ERR, "%s:%d Failed to open file [%s].", kSource, __LINE__,
+              vemo::platform::Env::Current()->Resolve(info).c_str());
     return 0;
   }
   if (!enable) {
@@ -73,9 +74,10 @@ int VEMONetSetDhcpServerConfigFiles(const VEMO_DHCP_SERVER_CONFIG* pConfig, int 
   }
   const std::string path = base + ".conf";
   if (!formatted || !Replace(path, conf)) {
-    vemo::Log(LOG_ERR, "%s:%d Failed to open file [%s].", kSource, __LINE__, path.c_str());
+    const std::string shown = vemo::platform::Env::Current()->Resolve(path);
+    vemo::Log(LOG_ERR, "%s:%d Failed to open file [%s].", kSource, __LINE__, shown.c_str());
     vemo::Log(LOG_ERR, "%s:%d Failed to set config file of dhcp server [%s].", kSource, __LINE__,
-              path.c_str());
+              shown.c_str());
     return 0;
   }
   return 1;

@@ -181,17 +181,23 @@ TEST_F(SettingsStepsTest, ResolverChangeReloadsTheDdnsDaemons) {
     _exit(127);
   }
   root_.Write("/var/run/ddnsd.pid", std::to_string(daemon) + "\n");
+  const std::string rc_log = root_.Host("/rc.log");
+  root_.Write("/usr/vemo/etc/rc.d/S13vemorelayd.sh", "#!/bin/sh\necho \"$*\" >> " + rc_log + "\n",
+              0755);
   root_.Write(kInfo, "domain_dns=\"10.0.0.53\"\n");
   EXPECT_EQ(Migrate("before_service_start", 2615), 0);
   int status = 0;
   ASSERT_EQ(waitpid(daemon, &status, 0), daemon);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+  // The relay daemon rereads the resolver too.
+  EXPECT_EQ(root_.Read("/rc.log"), "hup\n");
 
   // The same server again leaves the resolver alone.
   root_.Write("/var/run/ddnsd.pid", "999999999\n");
   root_.Write(kInfo, "domain_dns=\"10.0.0.53\"\n");
   EXPECT_EQ(Migrate("before_service_start", 2615), 0);
   EXPECT_EQ(root_.Read("/etc/resolv.conf"), "nameserver\t10.0.0.53\n");
+  EXPECT_EQ(root_.Read("/rc.log"), "hup\n");
 }
 
 TEST_F(SettingsStepsTest, NameServiceOrderFollowsTheDirectorySwitches) {

@@ -22,7 +22,8 @@ int WINIQuery1(void);
 
 // Carries out a membership request. Only leaving is possible here: the appliance takes
 // the security "user" and the workgroup szName, and with fService 0 SMB is restarted.
-// Returns 0, or -1 with 0x0D00 (NULL, a join request) or the code of the failed write.
+// Returns 0, or -1 with 0x0D00 (NULL, a join request) or the code of the failed write,
+// or when the restart cannot be had.
 int VEMOWinJoin1(const VEMO_WIN_JOIN* pJoin);
 
 // Makes `szPrimary` the first directory source of the "passwd", "shadow" and "group"

@@ -4,6 +4,7 @@
 #include "core/section.h"
 #include "migration/directory/directory.h"
 #include "migration/directory/smb_conf.h"
+#include "service/net_service.h"
 
 namespace {
 constexpr char kSource[] = "win_join1";
@@ -25,6 +26,10 @@ int VEMOWinJoin1(const VEMO_WIN_JOIN* pJoin) {
     if (set == 0) {
       VLIBCErrorSet(VLIBC_ERR_SECTION_NOT_FOUND, kSource, __LINE__);
     }
+    return -1;
+  }
+  if (pJoin->fService == 0 &&
+      VLIBNetService(VEMO_NET_SERVICE_SMB, VEMO_NET_SERVICE_RESTART, nullptr) < 0) {
     return -1;
   }
   return 0;

@@ -16,6 +16,7 @@
 #include "core/proc.h"
 #include "migration/network/net.h"
 #include "platform/env.h"
+#include "service/net_service.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int UpdateResolver(const char* source) {
     result = -1;
   } else {
     ReloadDdnsDaemons();
+    VLIBNetService(VEMO_NET_SERVICE_RELAY, VEMO_NET_SERVICE_RELOAD, nullptr);
   }
   VLIBCFileUnlock(VLIBC_LOCK_NW);
   return result;

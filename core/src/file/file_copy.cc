@@ -4,7 +4,7 @@
 
 #include "core/error.h"
 #include "core/file_replace.h"
-#include "file/appliance_file.h"
+#include "core/appliance_file.h"
 
 namespace {
 constexpr char kSource[] = "file_copy";

@@ -2,8 +2,8 @@
 
 #include "core/error.h"
 #include "core/file_replace.h"
-#include "file/appliance_file.h"
-#include "file/file_rewrite.h"
+#include "core/appliance_file.h"
+#include "core/file_rewrite.h"
 
 namespace {
 constexpr char kSource[] = "file_replace_content";

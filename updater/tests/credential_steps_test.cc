@@ -3,6 +3,7 @@
 // from the SMB password file.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -45,12 +46,12 @@ TEST_F(CredentialStepsTest, EventPasswordIsEncipheredUpToItsBuild) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
-    root_.Write(kInfo, c.before);
+    root_.Write(kInfo, Settings(c.before));
     Migrate("before_service_start", c.build);
-    EXPECT_EQ(root_.Read(kInfo), c.after);
+    EXPECT_EQ(root_.Read(kInfo), Settings(c.after));
     // A second run finds nothing more to do.
     Migrate("before_service_start", c.build);
-    EXPECT_EQ(root_.Read(kInfo), c.after);
+    EXPECT_EQ(root_.Read(kInfo), Settings(c.after));
   }
 }
 
@@ -67,24 +68,23 @@ TEST_F(CredentialStepsTest, StoredPasswordsAreReEncodedUpToTheirBuild) {
       {2206, "before_service_start", kAbcdOlderForm, kAbcdOlderForm},
       {2205, "before_network_start", kAbcdOlderForm, kAbcdOlderForm},
   };
-  root_.Write("/.WEBINST_OK", "");  // keeps "configured" as it is at "all"
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.build) + " " + c.event + " " + c.stored);
-    root_.Write(kInfo, "eventpasscrypted=\"" + c.stored + "\"\n");
+    root_.Write(kInfo, Settings("eventpasscrypted=\"" + c.stored + "\"\n"));
     root_.Write(kSms, "[vemosms]\npasswd=\"" + c.stored + "\"\n[other]\npasswd=keep\n");
     for (int run = 0; run < 2; ++run) {
       Migrate(c.event, c.build);
-      EXPECT_EQ(root_.Read(kInfo), "eventpasscrypted=\"" + c.after + "\"\n");
+      EXPECT_EQ(root_.Read(kInfo), Settings("eventpasscrypted=\"" + c.after + "\"\n"));
       EXPECT_EQ(root_.Read(kSms), "[vemosms]\npasswd=\"" + c.after + "\"\n[other]\npasswd=keep\n");
     }
   }
 }
 
 TEST_F(CredentialStepsTest, PasswordsThatAreNotBase64StayAndFailTheRun) {
-  root_.Write(kInfo, "eventpasscrypted=\"not base64!\"\n");
+  root_.Write(kInfo, Settings("eventpasscrypted=\"not base64!\"\n"));
   root_.Write(kSms, "[vemosms]\npasswd=\"%%%%\"\n");
   EXPECT_EQ(Migrate("before_service_start", 2205), 255);
-  EXPECT_EQ(root_.Read(kInfo), "eventpasscrypted=\"not base64!\"\n");
+  EXPECT_EQ(root_.Read(kInfo), Settings("eventpasscrypted=\"not base64!\"\n"));
   EXPECT_EQ(root_.Read(kSms), "[vemosms]\npasswd=\"%%%%\"\n");
   EXPECT_THAT(StepLog(), HasSubstr("err\tupdater:N update config for version: 2205\n"
                                    "err\tupdater_lib:N VEMOEncodingBase64Decode failed\n"
@@ -126,6 +126,7 @@ TEST_F(CredentialStepsTest, SmbPasswdLosesSystemAccountsUpToItsBuild) {
 }
 
 TEST_F(CredentialStepsTest, MissingSmbPasswdFailsTheRunQuietly) {
+  std::remove(root_.Host(kSmbPasswd).c_str());
   EXPECT_EQ(Migrate("before_service_start", 2198), 255);
   EXPECT_FALSE(root_.Exists(kSmbPasswd));
   EXPECT_THAT(StepLog(), HasSubstr("err\tupdater:N update config for version: 2198\n"

@@ -4,15 +4,60 @@
 
 namespace vemo::testing {
 
+namespace fs = std::filesystem;
+
+const std::map<std::string, std::string>& BaselineFiles() {
+  static const std::map<std::string, std::string> files = {
+      // An install has finished: the system stays configured.
+      {"/.WEBINST_OK", ""},
+      // The LAN port count, the same in the settings as in the model's defaults.
+      {"/etc.defaults/vemoinfo.conf", "maxlanport=\"1\"\n"},
+      {"/etc/vemoinfo.conf", "maxlanport=\"1\"\n"},
+      // No directory service.
+      {"/etc/nsswitch.conf", "passwd: files\nshadow: files\ngroup: files\n"},
+      // SMB without a protocol ceiling; no accounts.
+      {"/usr/vemo/etc.defaults/smb.conf", "[global]\n\tworkgroup=WORKGROUP\n"},
+      {"/usr/vemo/etc/smb.conf", "[global]\n\tworkgroup=WORKGROUP\n"},
+      {"/usr/vemo/etc/private/smbpasswd", ""},
+      // SNMP off: the community line alone.
+      {"/usr/vemo/etc/snmpd.conf", "rocommunity vsnm localhost\n"},
+      // A start script of no installed package.
+      {"/usr/local/etc/rc.d/S99local.sh", "#!/bin/sh\n"},
+  };
+  return files;
+}
+
+void WriteBaseline(const TempRoot& root) {
+  for (const auto& [path, contents] : BaselineFiles()) {
+    root.Write(path, contents);
+  }
+  root.MakeDir("/tmp");
+}
+
+std::string WithBaseline(const std::string& path, std::string_view lines) {
+  return BaselineFiles().at(path) + std::string(lines);
+}
+
+std::map<std::string, std::string> ApplianceFiles(const TempRoot& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root.root())) {
+    const std::string path = entry.path().string().substr(root.root().size());
+    if (entry.is_regular_file() && path.rfind("/tmp/", 0) != 0) {
+      files[path] = ReadHostFile(entry.path().string());
+    }
+  }
+  return files;
+}
+
 MigrationRunTest::MigrationRunTest() {
-  root_.MakeDir("/tmp");
+  WriteBaseline(root_);
   root_.MakeDir("/var/log");
 }
 
 int MigrationRunTest::Migrate(const std::string& event, int build) {
   root_.Write("/old/VERSION",
               "majorversion=\"4\"\nbuildnumber=\"" + std::to_string(build) + "\"\n");
-  std::filesystem::remove(root_.syslog_file());
+  fs::remove(root_.syslog_file());
   return root_.Run(UPDATER_BINARY, {"-c", event, "-p", "/old/VERSION"}).exit_status;
 }
 
@@ -27,6 +72,10 @@ std::string MigrationRunTest::StepLog() const {
     log.erase(0, end == std::string::npos ? log.size() : end + 1);
   }
   return log;
+}
+
+std::string MigrationRunTest::Settings(std::string_view keys) {
+  return WithBaseline("/etc/vemoinfo.conf", keys);
 }
 
 }  // namespace vemo::testing

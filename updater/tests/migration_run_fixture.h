@@ -1,15 +1,38 @@
 // A simulated appliance for the black-box tests of the migration steps: a root holding
 // an older build's configuration, in which `updater -c EVENT -p VERSION_FILE` runs.
+//
+// Every such test starts from the baseline appliance: the least configuration under
+// which every row of both step tables succeeds at every event and installed build and
+// leaves the files as they are, but for the TFTP firewall service definition, which the
+// rows up to its build write. A test then adds its own files, so that it sees only its
+// own steps at work. A step that needs more of the appliance to succeed, or that would
+// change the baseline, adds its files to BaselineFiles().
 #ifndef VEMO_UPDATER_TESTS_MIGRATION_RUN_FIXTURE_H_
 #define VEMO_UPDATER_TESTS_MIGRATION_RUN_FIXTURE_H_
 
+#include <map>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "test_root.h"
 
 namespace vemo::testing {
+
+// The baseline's files by appliance path, with their contents.
+const std::map<std::string, std::string>& BaselineFiles();
+
+// Writes the baseline into `root`: its files, and "/tmp" for the named locks.
+void WriteBaseline(const TempRoot& root);
+
+// The baseline's contents of the file `path` followed by `lines`: a test's own keys in a
+// file that the baseline holds already (the settings file above all).
+std::string WithBaseline(const std::string& path, std::string_view lines);
+
+// Every regular file beneath the root with its contents, but those in "/tmp" (the named
+// locks, the updater's progress file).
+std::map<std::string, std::string> ApplianceFiles(const TempRoot& root);
 
 class MigrationRunTest : public ::testing::Test {
  protected:
@@ -22,6 +45,9 @@ class MigrationRunTest : public ::testing::Test {
   // The syslog of the last run without its first two lines (the start and the installed
   // build) and without the root's path.
   std::string StepLog() const;
+
+  // The settings file "/etc/vemoinfo.conf" of the baseline with `keys` after its own.
+  static std::string Settings(std::string_view keys);
 
   TempRoot root_;
 };

@@ -16,7 +16,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "migration_run_fixture.h"
 #include "test_root.h"
+#include "updater/migration.h"
 
 namespace vemo::testing {
 namespace {
@@ -31,19 +33,6 @@ const std::string kTftp =
     "[TFTP]\ndesc=\"TFTP\"\ntitle=\"TFTP\"\nport_forward=\"yes\"\n"
     "title_key=\"firewall:firewall_service_opt_tftp\"\ndst.ports=\"69/udp\"\n"
     "desc_key=\"firewall:firewall_service_desc_tftp\"\n";
-
-// Every regular file beneath the root with its contents, but those in "/tmp" (the named
-// locks, the updater's progress file).
-std::map<std::string, std::string> Files(const TempRoot& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root.root())) {
-    const std::string path = entry.path().string().substr(root.root().size());
-    if (entry.is_regular_file() && path.rfind("/tmp/", 0) != 0) {
-      files[path] = ReadHostFile(entry.path().string());
-    }
-  }
-  return files;
-}
 
 // The stand-in of the appliance's busybox: runs the applet named by its first argument
 // from the host.
@@ -135,7 +124,8 @@ TEST_F(ServiceStepTest, CrontabLosesTheObsoleteLinesOnly) {
     EXPECT_EQ(st.st_uid, 1234u);
     EXPECT_EQ(st.st_gid, 5678u);
     // Nothing is left beside it or in "/tmp".
-    EXPECT_EQ(Files(root_), (std::map<std::string, std::string>{{"/etc/crontab", c.after}}));
+    EXPECT_EQ(ApplianceFiles(root_),
+              (std::map<std::string, std::string>{{"/etc/crontab", c.after}}));
     EXPECT_EQ(TakeLog(), "err\tupdater_lib:N UpdateCrondConf\n");
   }
 }
@@ -156,12 +146,13 @@ TEST_F(ServiceStepTest, CrontabMissingOrUnreadableIsLeftAlone) {
 
 TEST_F(ServiceStepTest, CertificateMovesToTheIntermediateDirectory) {
   EXPECT_EQ(UpdateServerCACertPath(), 0);
-  EXPECT_TRUE(Files(root_).empty());
+  EXPECT_TRUE(ApplianceFiles(root_).empty());
 
   root_.Write("/usr/vemo/apache/conf/server-ca.crt", "CERT\n");
   EXPECT_EQ(UpdateServerCACertPath(), 0);
-  EXPECT_EQ(Files(root_), (std::map<std::string, std::string>{
-                              {"/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt", "CERT\n"}}));
+  EXPECT_EQ(ApplianceFiles(root_),
+            (std::map<std::string, std::string>{
+                {"/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt", "CERT\n"}}));
 
   // A file where the directory belongs: the certificate stays where it is.
   fs::remove_all(root_.Host("/usr/vemo/etc/ssl"));
@@ -399,10 +390,12 @@ class ServiceMigrationFlowTest : public ::testing::Test {
   static constexpr char kAltPortSite[] = "/usr/vemo/etc/sites-available/photo.alt_port.conf";
   static constexpr char kOldConf[] = "/usr/vemo/etc/packages/Mailkeeper/OldConf/";
 
-  // The files of the older build; busybox and the named locks' "/tmp" beside them.
+  // The files of the older build, busybox beside them, on the baseline appliance.
   static std::map<std::string, std::string> OldFiles() {
-    return {
-        {"/etc/vemoinfo.conf", "runsnmpd=\"yes\"\ncifs_recycle_bin_enabled=\"yes\"\n"},
+    std::map<std::string, std::string> files = {
+        {"/etc/vemoinfo.conf",
+         WithBaseline("/etc/vemoinfo.conf",
+                      "runsnmpd=\"yes\"\ncifs_recycle_bin_enabled=\"yes\"\n")},
         {"/etc/crontab", kCrontab},
         {"/usr/vemo/etc/manutil.conf", "manual\n"},
         {"/usr/vemo/etc/php.ini", "[PHP]\n"},
@@ -423,6 +416,8 @@ class ServiceMigrationFlowTest : public ::testing::Test {
          "[global]\n\tmax protocol=smb2\n\tworkgroup=HOME\n[homes]\n\tbrowseable=no\n"},
         {"/bin/busybox", "#!/bin/sh\nexec \"$@\"\n"},
     };
+    files.insert(BaselineFiles().begin(), BaselineFiles().end());
+    return files;
   }
 
   // What `runs` runs at "before_service_start" for the installed build `build` leave.
@@ -454,7 +449,8 @@ class ServiceMigrationFlowTest : public ::testing::Test {
       }
     }
     if (build <= 2534) {
-      files["/etc/vemoinfo.conf"] = "runsnmpd=\"yes\"\nenable_homeshare_recyclebin=\"yes\"\n";
+      files["/etc/vemoinfo.conf"] = WithBaseline(
+          "/etc/vemoinfo.conf", "runsnmpd=\"yes\"\nenable_homeshare_recyclebin=\"yes\"\n");
       files["/usr/vemo/etc/share.conf"] =
           "[music]\n\trecyclebin=\"yes\"\n\tpath=\"/volume1/music\"\n";
     }
@@ -471,13 +467,13 @@ class ServiceMigrationFlowTest : public ::testing::Test {
     return files;
   }
 
-  // A new root holding the files of the older build.
+  // A new baseline root holding the files of the older build.
   void MakeOldAppliance() {
     root_ = std::make_unique<TempRoot>();
+    WriteBaseline(*root_);
     for (const auto& [path, contents] : OldFiles()) {
       root_->Write(path, contents, path == "/bin/busybox" ? 0755 : 0644);
     }
-    root_->MakeDir("/tmp");
   }
 
   // Runs "updater -c EVENT -p /old/VERSION" for the installed build and returns its exit
@@ -499,10 +495,10 @@ TEST_F(ServiceMigrationFlowTest, EachRowRunsUpToItsBuildAndAgainOnTheNextBoot) {
     SCOPED_TRACE(build);
     MakeOldAppliance();
     EXPECT_EQ(RunConfig(build), 0) << root_->Syslog();
-    EXPECT_EQ(Files(*root_), Expected(build, 1));
+    EXPECT_EQ(ApplianceFiles(*root_), Expected(build, 1));
     // The next boot repeats only the steps that the build gate alone keeps from repeating.
     EXPECT_EQ(RunConfig(build), 0);
-    EXPECT_EQ(Files(*root_), Expected(build, 2));
+    EXPECT_EQ(ApplianceFiles(*root_), Expected(build, 2));
   }
 }
 
@@ -512,11 +508,11 @@ TEST_F(ServiceMigrationFlowTest, OnlyServiceStartAndAllRunTheSteps) {
     SCOPED_TRACE(event);
     MakeOldAppliance();
     EXPECT_EQ(RunConfig(2170, event), 0);
-    EXPECT_EQ(Files(*root_), OldFiles());
+    EXPECT_EQ(ApplianceFiles(*root_), OldFiles());
   }
   MakeOldAppliance();
   EXPECT_EQ(RunConfig(2170, "all"), 0);
-  EXPECT_EQ(Files(*root_), Expected(2170, 1));
+  EXPECT_EQ(ApplianceFiles(*root_), Expected(2170, 1));
 }
 
 TEST_F(ServiceMigrationFlowTest, StepsReportInTableOrder) {
@@ -530,21 +526,21 @@ TEST_F(ServiceMigrationFlowTest, StepsReportInTableOrder) {
       log += line + "\n";
     }
   }
-  EXPECT_EQ(log,
-            "err\tupdater:N Start of the updater...\n"
-            "err\tupdater:N Original version number before upgrade: 2170, event: "
-            "before_service_start\n"
-            "err\tupdater_lib:N UpdateUnlinkManUtil, err: 0\n"
-            "err\tupdater_lib:N UpdateUnlinkOldPHPConf, err: 0\n"
-            "err\tupdater_lib:N UpdateCrondConf\n"
-            "err\tupdater:N update config for version: 2170\n"
-            "err\tupdater:N update config for version: 2177\n"
-            "err\tupdater:N update config for version: 2201\n"
-            "err\tupdater:N update config for version: 2532\n"
-            "err\tupdater:N update config for version: 2534\n"
-            "err\tupdater:N update config for version: 2558\n"
-            "err\tupdater:N update config for version: 3174\n"
-            "err\tupdater:N update config for version: 3186\n");
+  // The checks of every boot come first; then every versioned row of the main table
+  // announces its build (the steps of this appliance's versioned rows say nothing more).
+  std::string expected =
+      "err\tupdater:N Start of the updater...\n"
+      "err\tupdater:N Original version number before upgrade: 2170, event: "
+      "before_service_start\n"
+      "err\tupdater_lib:N UpdateUnlinkManUtil, err: 0\n"
+      "err\tupdater_lib:N UpdateUnlinkOldPHPConf, err: 0\n"
+      "err\tupdater_lib:N UpdateCrondConf\n";
+  for (const MigrationStep* row = gpMainMigrationSteps; row->step != nullptr; ++row) {
+    if (row->build >= 2170) {
+      expected += "err\tupdater:N update config for version: " + std::to_string(row->build) + "\n";
+    }
+  }
+  EXPECT_EQ(log, expected);
 }
 
 TEST_F(ServiceMigrationFlowTest, AFailingStepFailsTheRunAndTheOthersStillRun) {
@@ -554,9 +550,11 @@ TEST_F(ServiceMigrationFlowTest, AFailingStepFailsTheRunAndTheOthersStillRun) {
   root_->Write("/usr/vemo/etc.defaults/smb.conf", "[homes]\n");
   EXPECT_EQ(RunConfig(2201), 255);
   std::map<std::string, std::string> expected = Expected(2201, 1);
-  expected.erase("/usr/local/etc/rc.d/bar.sh");
+  for (auto file = expected.begin(); file != expected.end();) {
+    file = file->first.rfind("/usr/local/etc/rc.d/", 0) == 0 ? expected.erase(file) : ++file;
+  }
   expected["/usr/vemo/etc.defaults/smb.conf"] = "[homes]\n";
-  EXPECT_EQ(Files(*root_), expected);
+  EXPECT_EQ(ApplianceFiles(*root_), expected);
   // Both SMB rows fail on the factory file, each time cleaning the user's file.
   const std::string log = root_->Syslog();
   EXPECT_THAT(log, HasSubstr("err\tupdater:N update config for version: 3186\nerr\tupdater_lib:N "

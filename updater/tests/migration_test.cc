@@ -3,12 +3,14 @@
 #include "updater/migration.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "migration_run_fixture.h"
 #include "test_root.h"
 
 namespace vemo::testing {
@@ -266,6 +268,32 @@ TEST(ProductionTablesTest, FlaggedChecksRunOnlyWhenAskedFor) {
   UPDTUpdateConfig("/etc.defaults/VERSION", "all", 1);
   EXPECT_EQ(root.Read("/etc/vemoinfo.conf"), "configured=\"no\"\nmaxlanport=\"4\"\n");
   EXPECT_FALSE(root.Exists("/etc/sysconfig/network-scripts/ifcfg-lbr0"));
+}
+
+// The baseline appliance of the black-box migration tests: every row of both tables
+// succeeds on it at every event, boot after boot, for the newest and then the oldest
+// installed build, and leaves it as it is but for the TFTP firewall service definition
+// that the rows up to its build write.
+TEST(ProductionTablesTest, BaselineApplianceIsLeftAsItIs) {
+  constexpr char kTftpFile[] = "/usr/vemo/etc/services.d/vemo_tftpsys.sc";
+  TempRoot root;
+  WriteBaseline(root);
+  bool tftp = false;  // written by the first walk of the main table for a build up to 3174
+  for (int build : {9999, 1}) {
+    for (const std::string event : {"before_network_start", "before_space_assemble",
+                                    "before_scemd_start", "before_service_start", "all"}) {
+      SCOPED_TRACE(event + " " + std::to_string(build));
+      root.Write("/old/VERSION", "buildnumber=\"" + std::to_string(build) + "\"\n");
+      std::filesystem::remove(root.syslog_file());
+      EXPECT_EQ(root.Run(UPDATER_BINARY, {"-c", event, "-p", "/old/VERSION"}).exit_status, 0)
+          << root.Syslog();
+      std::map<std::string, std::string> files = ApplianceFiles(root);
+      files.erase("/old/VERSION");
+      tftp = tftp || (build <= 3174 && (event == "before_service_start" || event == "all"));
+      EXPECT_EQ(files.erase(kTftpFile), tftp ? 1u : 0u);
+      EXPECT_EQ(files, BaselineFiles());
+    }
+  }
 }
 
 }  // namespace

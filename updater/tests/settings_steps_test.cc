@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -38,17 +39,17 @@ TEST_F(SettingsStepsTest, ConfiguredIsSetToNoWithoutAnInstallMarker) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.marker != nullptr ? c.marker : "no marker") + " " + c.event);
-    root_.Write(kInfo, "configured=\"yes\"\n");
+    root_.Write(kInfo, Settings("configured=\"yes\"\n"));
+    for (const char* marker : {"/.WEBINST_OK", "/.GRINST_OK"}) {
+      std::remove(root_.Host(marker).c_str());
+    }
     if (c.marker != nullptr) {
       root_.Write(c.marker, "");
     }
     Migrate(c.event, 3300);
-    EXPECT_EQ(root_.Read(kInfo), c.after);
-    if (c.marker != nullptr) {
-      std::remove(root_.Host(c.marker).c_str());
-    }
+    EXPECT_EQ(root_.Read(kInfo), Settings(c.after));
   }
-  root_.Write(kInfo, "configured=\"yes\"\n");
+  root_.Write(kInfo, Settings("configured=\"yes\"\n"));
   root_.Write(kDefaults, "supportdomain=\"no\"\n");
   root_.Write(kSmbConf, "[global]\n\tsecurity=user\n");
   EXPECT_EQ(Migrate("before_space_assemble", 3300), 0);
@@ -128,13 +129,13 @@ TEST_F(SettingsStepsTest, DeepSleepKeysGoOnModelsWithoutTheFeature) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.defaults);
     root_.Write(kDefaults, c.defaults);
-    root_.Write(kInfo, kInfoText);
+    root_.Write(kInfo, Settings(kInfoText));
     EXPECT_EQ(Migrate("before_service_start", 3300), 0);
-    EXPECT_EQ(root_.Read(kInfo), c.after);
+    EXPECT_EQ(root_.Read(kInfo), Settings(c.after));
   }
   // Nothing left to remove is no failure.
   EXPECT_EQ(Migrate("before_service_start", 3300), 0);
-  EXPECT_EQ(root_.Read(kInfo), "hostname=\"nas\"\n");
+  EXPECT_EQ(root_.Read(kInfo), Settings("hostname=\"nas\"\n"));
 }
 
 TEST_F(SettingsStepsTest, DomainDnsBecomesTheStaticDnsServerUpToItsBuild) {
@@ -153,24 +154,24 @@ TEST_F(SettingsStepsTest, DomainDnsBecomesTheStaticDnsServerUpToItsBuild) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.build) + " " + c.dns);
     std::remove(root_.Host("/etc/resolv.conf").c_str());
-    root_.Write(kInfo, "domain_dns=\"" + c.dns + "\"\ndns_mode=\"auto\"\n");
+    root_.Write(kInfo, Settings("domain_dns=\"" + c.dns + "\"\ndns_mode=\"auto\"\n"));
     EXPECT_EQ(Migrate("before_service_start", c.build), c.status);
     EXPECT_EQ(root_.Read("/etc/resolv.conf"), c.resolver);
     EXPECT_FALSE(root_.Exists("/etc/resolv.conf.static"));
     if (c.build == 2616) {
-      EXPECT_EQ(root_.Read(kInfo), "domain_dns=\"" + c.dns + "\"\ndns_mode=\"auto\"\n");
+      EXPECT_EQ(root_.Read(kInfo), Settings("domain_dns=\"" + c.dns + "\"\ndns_mode=\"auto\"\n"));
     } else {
       EXPECT_EQ(root_.Read(kInfo),
-                c.resolver.empty() ? "dns_mode=\"auto\"\n" : "dns_mode=\"static\"\n");
+                Settings(c.resolver.empty() ? "dns_mode=\"auto\"\n" : "dns_mode=\"static\"\n"));
     }
   }
 
-  root_.Write(kInfo, "domain_dns=\"nas.local\"\n");
+  root_.Write(kInfo, Settings("domain_dns=\"nas.local\"\n"));
   EXPECT_EQ(Migrate("before_service_start", 2615), 255);
   EXPECT_THAT(StepLog(), HasSubstr("err\tupdater:N update config for version: 2615\n"
                                    "err\tnet_dns_set:N Invaild Argument (IsIpAddress(szIp))=[0]\n"
                                    "err\tupdater:N update config for version: 2636\n"));
-  EXPECT_EQ(root_.Read(kInfo), "");
+  EXPECT_EQ(root_.Read(kInfo), Settings(""));
 }
 
 TEST_F(SettingsStepsTest, ResolverChangeReloadsTheDdnsDaemons) {
@@ -184,7 +185,7 @@ TEST_F(SettingsStepsTest, ResolverChangeReloadsTheDdnsDaemons) {
   const std::string rc_log = root_.Host("/rc.log");
   root_.Write("/usr/vemo/etc/rc.d/S13vemorelayd.sh", "#!/bin/sh\necho \"$*\" >> " + rc_log + "\n",
               0755);
-  root_.Write(kInfo, "domain_dns=\"10.0.0.53\"\n");
+  root_.Write(kInfo, Settings("domain_dns=\"10.0.0.53\"\n"));
   EXPECT_EQ(Migrate("before_service_start", 2615), 0);
   int status = 0;
   ASSERT_EQ(waitpid(daemon, &status, 0), daemon);
@@ -194,7 +195,7 @@ TEST_F(SettingsStepsTest, ResolverChangeReloadsTheDdnsDaemons) {
 
   // The same server again leaves the resolver alone.
   root_.Write("/var/run/ddnsd.pid", "999999999\n");
-  root_.Write(kInfo, "domain_dns=\"10.0.0.53\"\n");
+  root_.Write(kInfo, Settings("domain_dns=\"10.0.0.53\"\n"));
   EXPECT_EQ(Migrate("before_service_start", 2615), 0);
   EXPECT_EQ(root_.Read("/etc/resolv.conf"), "nameserver\t10.0.0.53\n");
   EXPECT_EQ(root_.Read("/rc.log"), "hup\n");
@@ -229,7 +230,7 @@ TEST_F(SettingsStepsTest, NameServiceOrderFollowsTheDirectorySwitches) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.build) + " " + c.info);
-    root_.Write(kInfo, c.info);
+    root_.Write(kInfo, Settings(c.info));
     root_.Write(kNsswitch, kSwitch);
     for (int run = 0; run < 2; ++run) {
       EXPECT_EQ(Migrate("before_service_start", c.build), 0);
@@ -240,7 +241,7 @@ TEST_F(SettingsStepsTest, NameServiceOrderFollowsTheDirectorySwitches) {
   // A missing switch file starts from the defaults.
   std::remove(root_.Host(kNsswitch).c_str());
   root_.Write("/etc.defaults/nsswitch.conf", "passwd: files\nshadow: files\ngroup: files\n");
-  root_.Write(kInfo, "ldapbinded=\"yes\"\n");
+  root_.Write(kInfo, Settings("ldapbinded=\"yes\"\n"));
   EXPECT_EQ(Migrate("before_service_start", 3157), 0);
   EXPECT_EQ(root_.Read(kNsswitch),
             "passwd: files ldap winbind\nshadow: files ldap winbind\ngroup: files ldap winbind\n");

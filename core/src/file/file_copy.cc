@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include "core/appliance_file.h"
 #include "core/error.h"
 #include "core/file_replace.h"
-#include "core/appliance_file.h"
 
 namespace {
 constexpr char kSource[] = "file_copy";

@@ -1,8 +1,8 @@
 #include <cstdio>
 
+#include "core/appliance_file.h"
 #include "core/error.h"
 #include "core/file_replace.h"
-#include "core/appliance_file.h"
 #include "core/file_rewrite.h"
 
 namespace {

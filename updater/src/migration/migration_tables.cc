@@ -23,12 +23,14 @@
 #include "migration/network/network_steps.h"
 #include "migration/services/service_steps.h"
 #include "migration/settings/settings_steps.h"
+#include "migration/time/time_steps.h"
 #include "updater/migration.h"
 
 const MigrationStep kMainMigrationSteps[] = {
     {0, UpdateUnlinkManUtil, BOOT_EVENT_BEFORE_SERVICE_START},
     {0, UpdateUnlinkOldPHPConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {0, UpdateCrondConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {0, UpdateTimeZoneConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {2170, UpdateServerCACertPath, BOOT_EVENT_BEFORE_SERVICE_START},
     {2177, UpdateApacheAltPortConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {2178, UpdateEventPassCrypt, BOOT_EVENT_BEFORE_SERVICE_START},
@@ -36,9 +38,11 @@ const MigrationStep kMainMigrationSteps[] = {
     {2201, UpdatePackageRcScripts, BOOT_EVENT_BEFORE_SERVICE_START},
     {2205, UpdateEventPassReCrypt, BOOT_EVENT_BEFORE_SERVICE_START},
     {2205, UpdateSmsPassReCrypt, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2520, UpdateNtpToNtpd, BOOT_EVENT_BEFORE_SERVICE_START},
     {2532, UpdateSnmpdConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {2534, UpdateRecycleBinConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {2558, BackupMailkeeperOldConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2615, UpdateNtpdToNtpClient, BOOT_EVENT_BEFORE_SERVICE_START},
     {2615, MigrateDomainDns, BOOT_EVENT_BEFORE_SERVICE_START},
     {2636, UpdateDDNSConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {3142, UpdateGuestNetConf, BOOT_EVENT_BEFORE_SERVICE_START},

@@ -1,0 +1,393 @@
+// The time zone and NTP steps: the zone operations and each step's edge cases run in the
+// process against a simulated root; the updater's configuration flow runs as the
+// appliance's boot runs it, with the process's TZ and the simulation's clock set, and
+// its files are compared byte for byte.
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "core/key_value.h"
+#include "migration/time/time_steps.h"
+#include "migration/time/time_zone.h"
+#include "test_root.h"
+
+namespace vemo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// A zone with daylight saving time and one without, as POSIX TZ texts (no zone data
+// needed on the host).
+constexpr char kDaylightTz[] = "CET-1CEST,M3.5.0,M10.5.0/3";
+constexpr char kPlainTz[] = "UTC0";
+
+constexpr char kAmsterdamData[] = "TZif2 Amsterdam\x01\x02 data\n";
+constexpr char kTaipeiData[] = "TZif2 Taipei\n";
+
+// Replaces the digits of "(123)" by "N", so that "VEMOZoneSet(42): " and
+// "time_update_conf (42) " do not depend on where a message is written.
+std::string WithoutLineNumbers(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] != '(') {
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+      ++end;
+    }
+    if (end > i + 1 && end < text.size() && text[end] == ')') {
+      out += 'N';
+      i = end - 1;
+    }
+  }
+  return out;
+}
+
+// The process's TZ for the life of the object.
+class ScopedTz {
+ public:
+  explicit ScopedTz(const char* tz) {
+    if (const char* old = std::getenv("TZ")) {
+      old_ = old;
+      had_ = true;
+    }
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~ScopedTz() {
+    if (had_) {
+      setenv("TZ", old_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::string old_;
+  bool had_ = false;
+};
+
+// Writes the zone directory with two zones and the short forms of one of them.
+void WriteZones(const TempRoot& root) {
+  root.Write("/usr/share/zoneinfo/Timezone/Amsterdam", kAmsterdamData);
+  root.Write("/usr/share/zoneinfo/Timezone/Taipei", kTaipeiData);
+  root.Write(VEMO_ZONE_LIST, "Amsterdam=\"CET-1CEST,M3.5.0,M10.5.0/3\"\n");
+}
+
+class TimeStepTest : public ::testing::Test {
+ protected:
+  // The named locks live in "/tmp/lock".
+  TimeStepTest() { root_.MakeDir("/tmp"); }
+
+  // The captured syslog with the root's path and line numbers left out; the capture
+  // starts anew.
+  std::string TakeLog() {
+    std::string log = WithoutLineNumbers(root_.Syslog());
+    for (size_t at; (at = log.find(root_.root())) != std::string::npos;) {
+      log.erase(at, root_.root().size());
+    }
+    fs::remove(root_.syslog_file());
+    return log;
+  }
+
+  TempRoot root_;
+  ScopedSimulation sim_{root_};
+};
+
+TEST_F(TimeStepTest, ZoneGetReportsTheSizeItNeeds) {
+  root_.Write(VEMO_INFO_FILE, "timezone=\"Amsterdam\"\n");
+  char szZone[16] = {};
+  int needed = 0;
+  EXPECT_EQ(VEMOZoneGet(nullptr, 0, &needed), 0);
+  EXPECT_EQ(needed, 10);
+  EXPECT_EQ(VEMOZoneGet(szZone, 9, &needed), -1);
+  EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(needed, 10);
+  EXPECT_STREQ(szZone, "");
+  EXPECT_EQ(VEMOZoneGet(szZone, 10, &needed), 0);
+  EXPECT_STREQ(szZone, "Amsterdam");
+
+  root_.Write(VEMO_INFO_FILE, "ntpdate_server=\"pool.ntp.org\"\n");
+  EXPECT_EQ(VEMOZoneGet(szZone, sizeof szZone, &needed), -1);
+  EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_NOT_FOUND);
+}
+
+TEST_F(TimeStepTest, ZoneSetWritesEveryZoneFile) {
+  WriteZones(root_);
+  root_.Write(VEMO_INFO_FILE, "timezone=\"Taipei\"\nhostname=\"nas\"\n");
+  root_.Write(VEMO_TZ_FILE, "CST-8\n");
+  root_.Write(VEMO_CLOCK_FILE, "ZONE=Timezone/Taipei\nUTC=false\nARC=false\n");
+  root_.Write(VEMO_LOCALTIME, kTaipeiData, 0644);
+  // A reader holding the old zone file keeps it whole: the new one is renamed into place.
+  fs::create_hard_link(root_.Host(VEMO_LOCALTIME), root_.Host("/held_localtime"));
+
+  const struct {
+    const char* tz;
+    const char* clock;
+  } cases[] = {
+      {kDaylightTz, "ZONE=Timezone/Amsterdam\nUTC=true\nARC=false\n"},
+      {kPlainTz, "ZONE=Timezone/Amsterdam\nUTC=false\nARC=false\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tz);
+    ScopedTz tz(c.tz);
+    EXPECT_EQ(VEMOZoneSet("Amsterdam"), 1);
+    EXPECT_EQ(root_.Read(VEMO_LOCALTIME), kAmsterdamData);
+    EXPECT_EQ(root_.Read(VEMO_TZ_FILE), "CET-1CEST,M3.5.0,M10.5.0/3\n");
+    EXPECT_EQ(root_.Read(VEMO_CLOCK_FILE), c.clock);
+    EXPECT_EQ(root_.Read(VEMO_INFO_FILE), "timezone=\"Amsterdam\"\nhostname=\"nas\"\n");
+    EXPECT_EQ(TakeLog(), "");
+  }
+  EXPECT_EQ(root_.Read("/held_localtime"), kTaipeiData);
+
+  // A zone without a short form leaves "/etc/TZ" as it is.
+  ScopedTz tz(kPlainTz);
+  EXPECT_EQ(VEMOZoneSet("Taipei"), 1);
+  EXPECT_EQ(root_.Read(VEMO_LOCALTIME), kTaipeiData);
+  EXPECT_EQ(root_.Read(VEMO_TZ_FILE), "CET-1CEST,M3.5.0,M10.5.0/3\n");
+  EXPECT_EQ(root_.Read(VEMO_CLOCK_FILE), "ZONE=Timezone/Taipei\nUTC=false\nARC=false\n");
+  EXPECT_EQ(TakeLog(),
+            "err\tVEMOZoneSet (N) Failed to get the short zone [Taipei] from "
+            "[/usr/share/zoneinfo/Timezone/tzlist]\n");
+  // No temporary file is left beside the rewritten files.
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(root_.Host("/etc/sysconfig")), fs::directory_iterator()),
+      1);
+}
+
+TEST_F(TimeStepTest, ZoneSetRefusesNamesOutsideTheZoneDirectory) {
+  WriteZones(root_);
+  root_.Write("/etc/secret", "not a zone\n");
+  root_.Write(VEMO_INFO_FILE, "timezone=\"Taipei\"\n");
+  // A zone file whose name holds shell syntax is copied as a file name, never run.
+  const std::string kShellName = "Odd\"$(touch ran)\"`touch ran`;touch ran";
+  root_.Write("/usr/share/zoneinfo/Timezone/" + kShellName, "odd zone\n");
+  root_.MakeDir("/usr/share/zoneinfo/Timezone/Europe");
+  root_.MakeDir("/etc/sysconfig");
+  const struct {
+    const char* zone;
+    const char* log;
+  } refused[] = {
+      {nullptr, "err\tVEMOZoneSet(N): szZone input null\n"},
+      {"../../../../etc/secret", "err\tVEMOZoneSet(N): bad zone name [../../../../etc/secret]\n"},
+      {"Europe/../Amsterdam", "err\tVEMOZoneSet(N): bad zone name [Europe/../Amsterdam]\n"},
+      {"/etc/secret", "err\tVEMOZoneSet(N): bad zone name [/etc/secret]\n"},
+      {"Atlantis", "err\tVEMOZoneSet(N): stat [/usr/share/zoneinfo/Timezone/Atlantis] failed\n"},
+      {"Europe", "err\tVEMOZoneSet(N): stat [/usr/share/zoneinfo/Timezone/Europe] failed\n"},
+      {"", "err\tVEMOZoneSet(N): stat [/usr/share/zoneinfo/Timezone/] failed\n"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.zone ? c.zone : "NULL");
+    EXPECT_EQ(VEMOZoneSet(c.zone), -1);
+    EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_BAD_PARAMETER);
+    EXPECT_EQ(TakeLog(), c.log);
+    EXPECT_FALSE(root_.Exists(VEMO_LOCALTIME));
+    EXPECT_FALSE(root_.Exists(VEMO_CLOCK_FILE));
+    EXPECT_EQ(root_.Read(VEMO_INFO_FILE), "timezone=\"Taipei\"\n");
+  }
+  const std::string kLongName(240, 'z');
+  EXPECT_EQ(VEMOZoneSet(kLongName.c_str()), -1);
+  EXPECT_EQ(TakeLog(), "err\tVEMOZoneSet(N): bad zone name [" + kLongName + "]\n");
+
+  ScopedTz tz(kPlainTz);
+  EXPECT_EQ(VEMOZoneSet(kShellName.c_str()), 1);
+  EXPECT_EQ(root_.Read(VEMO_LOCALTIME), "odd zone\n");
+  EXPECT_EQ(root_.Read(VEMO_CLOCK_FILE),
+            "ZONE=Timezone/" + kShellName + "\nUTC=false\nARC=false\n");
+  EXPECT_FALSE(root_.Exists("/ran"));
+  EXPECT_FALSE(fs::exists("ran"));
+}
+
+TEST_F(TimeStepTest, ZoneSetFailsWithoutTheClockDirectory) {
+  WriteZones(root_);
+  root_.Write(VEMO_INFO_FILE, "timezone=\"Taipei\"\n");
+  EXPECT_EQ(VEMOZoneSet("Amsterdam"), -1);
+  EXPECT_EQ(TakeLog(), "err\tVEMOZoneSet(N): fopen SZF_CLOCK_TMP failed\n");
+  EXPECT_FALSE(root_.Exists(VEMO_CLOCK_FILE));
+  // What came before the clock file stays changed.
+  EXPECT_EQ(root_.Read(VEMO_LOCALTIME), kAmsterdamData);
+  EXPECT_EQ(root_.Read(VEMO_INFO_FILE), "timezone=\"Amsterdam\"\n");
+}
+
+TEST_F(TimeStepTest, TimeZoneConfAppliesTheConfiguredZoneAgain) {
+  WriteZones(root_);
+  root_.MakeDir("/etc/sysconfig");
+  ScopedTz tz(kDaylightTz);
+  root_.Write(VEMO_INFO_FILE, "timezone=\"Amsterdam\"\n");
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(UpdateTimeZoneConf(), 0);
+    EXPECT_EQ(root_.Read(VEMO_LOCALTIME), kAmsterdamData);
+    EXPECT_EQ(root_.Read(VEMO_TZ_FILE), "CET-1CEST,M3.5.0,M10.5.0/3\n");
+    EXPECT_EQ(root_.Read(VEMO_CLOCK_FILE), "ZONE=Timezone/Amsterdam\nUTC=true\nARC=false\n");
+    EXPECT_EQ(TakeLog(), "warning\tupdate zoneinfo: Amsterdam\n");
+  }
+
+  // A zone that does not exist changes nothing.
+  fs::remove_all(root_.Host("/etc"));
+  root_.Write(VEMO_INFO_FILE, "timezone=\"Atlantis\"\n");
+  EXPECT_EQ(UpdateTimeZoneConf(), -1);
+  EXPECT_EQ(TakeLog(),
+            "warning\tupdate zoneinfo: Atlantis\n"
+            "err\tVEMOZoneSet(N): stat [/usr/share/zoneinfo/Timezone/Atlantis] failed\n"
+            "err\tupdater_lib:N set timezone failed\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_.Host("/etc")), fs::directory_iterator()), 1);
+
+  // No zone configured, or one longer than the settings reader takes.
+  for (const std::string& settings :
+       {std::string("hostname=\"nas\"\n"), "timezone=\"" + std::string(300, 'z') + "\"\n"}) {
+    root_.Write(VEMO_INFO_FILE, settings);
+    EXPECT_EQ(UpdateTimeZoneConf(), -1);
+    EXPECT_EQ(TakeLog(), "err\tupdater_lib:N get timezone failed\n");
+  }
+}
+
+TEST_F(TimeStepTest, NtpSwitchesAreRenamed) {
+  const struct {
+    int (*step)();
+    const char* before;
+    const char* after;
+    int result;
+    const char* log;
+  } cases[] = {
+      {UpdateNtpToNtpd, "hostname=\"nas\"\nrun_ntpdate=\"yes\"\n",
+       "hostname=\"nas\"\nrun_ntpd=\"yes\"\n", 0,
+       "err\tupdater_lib:N updater: UpdateNtpToNtpd, err=0\n"},
+      {UpdateNtpToNtpd, "hostname=\"nas\"\n", "hostname=\"nas\"\n", 0,
+       "err\tupdater_lib:N Failed to get run_ntpdate in /etc/vemoinfo.conf.[0x2000 "
+       "file_get_key_value:N]\n"
+       "err\tupdater_lib:N updater: UpdateNtpToNtpd, err=0\n"},
+      // An existing "run_ntpd" takes the old value in its place.
+      {UpdateNtpToNtpd, "run_ntpd=\"no\"\nrun_ntpdate=\"yes\"\n", "run_ntpd=\"yes\"\n", 0,
+       "err\tupdater_lib:N updater: UpdateNtpToNtpd, err=0\n"},
+      {UpdateNtpdToNtpClient, "run_ntpd=\"yes\"\nhostname=\"nas\"\n",
+       "hostname=\"nas\"\nrun_ntp_client=\"yes\"\nrun_ntp_server=\"no\"\n", 0, ""},
+      // A second run sets the server switch again.
+      {UpdateNtpdToNtpClient, "run_ntp_client=\"yes\"\nrun_ntp_server=\"yes\"\n",
+       "run_ntp_client=\"yes\"\nrun_ntp_server=\"no\"\n", 0,
+       "err\tupdater_lib:N Failed to get run_ntpd in /etc/vemoinfo.conf. [0x2000 "
+       "file_get_key_value:N]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    root_.Write(VEMO_INFO_FILE, c.before);
+    EXPECT_EQ(c.step(), c.result);
+    EXPECT_EQ(root_.Read(VEMO_INFO_FILE), c.after);
+    EXPECT_EQ(TakeLog(), c.log);
+  }
+}
+
+// The configuration flow of an appliance whose configuration an older build wrote.
+class TimeMigrationFlowTest : public ::testing::Test {
+ protected:
+  static constexpr char kOldSettings[] =
+      "hostname=\"nas\"\ntimezone=\"Amsterdam\"\nrun_ntpdate=\"yes\"\n";
+
+  // A new root holding the older build's files.
+  void MakeOldAppliance() {
+    root_ = std::make_unique<TempRoot>();
+    WriteZones(*root_);
+    root_->Write(VEMO_INFO_FILE, kOldSettings);
+    root_->Write(VEMO_TZ_FILE, "CST-8\n");
+    root_->Write(VEMO_CLOCK_FILE, "ZONE=Timezone/Taipei\nUTC=false\nARC=false\n");
+    root_->Write(VEMO_LOCALTIME, kTaipeiData);
+    root_->Write("/.sim.conf", "now=2024-07-01 06:30\n");
+    root_->MakeDir("/tmp");
+  }
+
+  // The files the steps touch.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const char* path : {VEMO_INFO_FILE, VEMO_TZ_FILE, VEMO_CLOCK_FILE, VEMO_LOCALTIME}) {
+      files[path] = root_->Exists(path) ? root_->Read(path) : "(missing)";
+    }
+    return files;
+  }
+
+  // What the runs at "before_service_start" for the installed build `build` leave.
+  static std::map<std::string, std::string> Expected(unsigned build) {
+    std::string settings = kOldSettings;
+    if (build <= 2520) {
+      settings = "hostname=\"nas\"\ntimezone=\"Amsterdam\"\nrun_ntp_client=\"yes\"\n";
+    }
+    if (build <= 2615) {
+      settings += "run_ntp_server=\"no\"\n";
+    }
+    return {
+        {VEMO_INFO_FILE, settings},
+        {VEMO_TZ_FILE, "CET-1CEST,M3.5.0,M10.5.0/3\n"},
+        {VEMO_CLOCK_FILE, "ZONE=Timezone/Amsterdam\nUTC=true\nARC=false\n"},
+        {VEMO_LOCALTIME, kAmsterdamData},
+    };
+  }
+
+  // Runs "updater -c EVENT -p /old/VERSION" for the installed build, in a zone with
+  // daylight saving time, and returns its exit status.
+  int RunConfig(unsigned build, const std::string& event = "before_service_start") {
+    root_->Write("/old/VERSION", "buildnumber=\"" + std::to_string(build) + "\"\n");
+    const int status = root_
+                           ->Run(UPDATER_BINARY, {"-c", event, "-p", "/old/VERSION"},
+                                 {std::string("TZ=") + kDaylightTz})
+                           .exit_status;
+    fs::remove_all(root_->Host("/old"));
+    return status;
+  }
+
+  std::unique_ptr<TempRoot> root_;
+};
+
+TEST_F(TimeMigrationFlowTest, EachRowRunsUpToItsBuildAndAgainOnTheNextBoot) {
+  // Each row's build and the next one; 9999 is newer than every row.
+  for (unsigned build : {2520u, 2521u, 2615u, 2616u, 9999u}) {
+    SCOPED_TRACE(build);
+    MakeOldAppliance();
+    EXPECT_EQ(RunConfig(build), 0);
+    EXPECT_EQ(Files(), Expected(build));
+    EXPECT_THAT(root_->Syslog(), HasSubstr("warning\tupdate zoneinfo: Amsterdam\n"));
+    // The next boot applies the zone again; the renamed switches stay.
+    EXPECT_EQ(RunConfig(build), 0);
+    EXPECT_EQ(Files(), Expected(build));
+  }
+}
+
+TEST_F(TimeMigrationFlowTest, OnlyServiceStartAndAllRunTheSteps) {
+  for (const char* event :
+       {"before_network_start", "before_space_assemble", "before_scemd_start"}) {
+    SCOPED_TRACE(event);
+    MakeOldAppliance();
+    const auto before = Files();
+    EXPECT_EQ(RunConfig(2520, event), 0);
+    EXPECT_EQ(Files(), before);
+  }
+  MakeOldAppliance();
+  EXPECT_EQ(RunConfig(2520, "all"), 0);
+  EXPECT_EQ(Files(), Expected(2520));
+}
+
+TEST_F(TimeMigrationFlowTest, AZoneThatDoesNotExistFailsTheRunAndChangesNothing) {
+  MakeOldAppliance();
+  root_->Write(VEMO_INFO_FILE, "timezone=\"Atlantis\"\n");
+  const auto before = Files();
+  EXPECT_EQ(RunConfig(9999), 255);
+  EXPECT_EQ(Files(), before);
+  EXPECT_THAT(root_->Syslog(), HasSubstr("err\tupdater_lib:N set timezone failed\n"
+                                         "err\tupdater:N failed to update config for version: "
+                                         "9999\n"));
+}
+
+}  // namespace
+}  // namespace vemo::testing

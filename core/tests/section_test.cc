@@ -1,5 +1,7 @@
 #include "core/section.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -210,6 +212,22 @@ TEST_F(SectionTest, MissingSectionsAndFiles) {
   EXPECT_EQ(VLIBCErrorCode(), 0x0900);
   EXPECT_EQ(VLIBCFileAddSection("/etc/missing.conf", "a", hash.get(), nullptr), 1);
   EXPECT_EQ(root_.Read("/etc/missing.conf"), "\n[a]\ny=2\n");
+}
+
+// An appended section that cannot be written whole is a failure, not a success.
+TEST_F(SectionTest, AddSectionReportsAFailedWrite) {
+  Write("[a]\nx=1\n");
+  SzHash hash = HashOf({{"path", std::string(2000, 'p').c_str()}});
+  struct rlimit old = {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const sighandler_t old_handler = signal(SIGXFSZ, SIG_IGN);
+  const struct rlimit limit = {1024, old.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const int added = VLIBCFileAddSection(kFile, "b", hash.get(), nullptr);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(added, -1);
+  EXPECT_EQ(VLIBCErrorCode(), 0x0B00);
 }
 
 TEST_F(SectionTest, EntryFormats) {

@@ -41,7 +41,9 @@ int VLIBCFileAddSection(const char* szFile, const char* szSection, VEMO_SZ_HASH*
   if (VLIBCSzHash2File(file.get(), szSection, pHash, szFormat) < 0) {
     return -1;
   }
-  std::fflush(file.get());
-  fsync(fileno(file.get()));
+  if (std::fflush(file.get()) != 0 || fsync(fileno(file.get())) != 0) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+    return -1;
+  }
   return 1;
 }

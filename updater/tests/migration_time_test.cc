@@ -307,6 +307,10 @@ class TimeMigrationFlowTest : public ::testing::Test {
     root_->Write(VEMO_LOCALTIME, kTaipeiData);
     root_->Write("/.sim.conf", "now=2024-07-01 06:30\n");
     root_->MakeDir("/tmp");
+    // The service steps of every boot find the SMB configuration files.
+    for (const char* smb : {"/usr/vemo/etc.defaults/smb.conf", "/usr/vemo/etc/smb.conf"}) {
+      root_->Write(smb, "[global]\n\tworkgroup=HOME\n");
+    }
   }
 
   // The files the steps touch.

@@ -69,6 +69,19 @@ class ScopedSimulation {
   platform::Env* previous_;
 };
 
+// Sets the process's TZ (and re-reads it) for its lifetime.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone);
+  ~ScopedTimeZone();
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  bool had_;
+  std::string old_;
+};
+
 // Reads a whole host file; "" when it cannot be read.
 std::string ReadHostFile(const std::string& path);
 // Writes a whole host file, creating its directories.

@@ -23,6 +23,7 @@ namespace vemo::platform {
 namespace {
 
 using vemo::testing::ReadHostFile;
+using vemo::testing::ScopedTimeZone;
 using vemo::testing::TempRoot;
 
 TEST(ResolveTest, PlacesAppliancePathsBeneathTheRoot) {
@@ -181,30 +182,6 @@ TEST(ApplianceCallTest, FlashBufferCallAndFaults) {
   EXPECT_EQ(host->ApplianceCall(405, 1, 0, 0), -1);
   EXPECT_EQ(errno, ENOSYS);
 }
-
-// Sets TZ for its lifetime.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    old_ = had_ ? old : "";
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (had_) {
-      setenv("TZ", old_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  bool had_;
-  std::string old_;
-};
 
 TEST(ClockTest, NowSettingIsLocalTime) {
   TempRoot root;

@@ -45,27 +45,7 @@ class TaskList {
   PVEMO_SCHED_TASK head_ = nullptr;
 };
 
-// The process's time zone for the lifetime of the object.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    old_ = had_ ? old : "";
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    had_ ? setenv("TZ", old_.c_str(), 1) : unsetenv("TZ");
-    tzset();
-  }
-  ScopedTimeZone(const ScopedTimeZone&) = delete;
-  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
- private:
-  bool had_;
-  std::string old_;
-};
+using vemo::testing::ScopedTimeZone;
 
 class ScheduleTest : public ::testing::Test {
  protected:

@@ -4,7 +4,6 @@
 // its files are compared byte for byte.
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "core/key_value.h"
 #include "migration/time/time_steps.h"
 #include "migration/time/time_zone.h"
+#include "step_fixture.h"
 #include "test_root.h"
 
 namespace vemo::testing {
@@ -36,52 +36,6 @@ constexpr char kPlainTz[] = "UTC0";
 constexpr char kAmsterdamData[] = "TZif2 Amsterdam\x01\x02 data\n";
 constexpr char kTaipeiData[] = "TZif2 Taipei\n";
 
-// Replaces the digits of "(123)" by "N", so that "VEMOZoneSet(42): " and
-// "time_update_conf (42) " do not depend on where a message is written.
-std::string WithoutLineNumbers(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    out += text[i];
-    if (text[i] != '(') {
-      continue;
-    }
-    size_t end = i + 1;
-    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
-      ++end;
-    }
-    if (end > i + 1 && end < text.size() && text[end] == ')') {
-      out += 'N';
-      i = end - 1;
-    }
-  }
-  return out;
-}
-
-// The process's TZ for the life of the object.
-class ScopedTz {
- public:
-  explicit ScopedTz(const char* tz) {
-    if (const char* old = std::getenv("TZ")) {
-      old_ = old;
-      had_ = true;
-    }
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ScopedTz() {
-    if (had_) {
-      setenv("TZ", old_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::string old_;
-  bool had_ = false;
-};
-
 // Writes the zone directory with two zones and the short forms of one of them.
 void WriteZones(const TempRoot& root) {
   root.Write("/usr/share/zoneinfo/Timezone/Amsterdam", kAmsterdamData);
@@ -89,25 +43,7 @@ void WriteZones(const TempRoot& root) {
   root.Write(VEMO_ZONE_LIST, "Amsterdam=\"CET-1CEST,M3.5.0,M10.5.0/3\"\n");
 }
 
-class TimeStepTest : public ::testing::Test {
- protected:
-  // The named locks live in "/tmp/lock".
-  TimeStepTest() { root_.MakeDir("/tmp"); }
-
-  // The captured syslog with the root's path and line numbers left out; the capture
-  // starts anew.
-  std::string TakeLog() {
-    std::string log = WithoutLineNumbers(root_.Syslog());
-    for (size_t at; (at = log.find(root_.root())) != std::string::npos;) {
-      log.erase(at, root_.root().size());
-    }
-    fs::remove(root_.syslog_file());
-    return log;
-  }
-
-  TempRoot root_;
-  ScopedSimulation sim_{root_};
-};
+using TimeStepTest = StepTest;
 
 TEST_F(TimeStepTest, ZoneGetReportsTheSizeItNeeds) {
   root_.Write(VEMO_INFO_FILE, "timezone=\"Amsterdam\"\n");
@@ -145,7 +81,7 @@ TEST_F(TimeStepTest, ZoneSetWritesEveryZoneFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tz);
-    ScopedTz tz(c.tz);
+    ScopedTimeZone tz(c.tz);
     EXPECT_EQ(VEMOZoneSet("Amsterdam"), 1);
     EXPECT_EQ(root_.Read(VEMO_LOCALTIME), kAmsterdamData);
     EXPECT_EQ(root_.Read(VEMO_TZ_FILE), "CET-1CEST,M3.5.0,M10.5.0/3\n");
@@ -156,7 +92,7 @@ TEST_F(TimeStepTest, ZoneSetWritesEveryZoneFile) {
   EXPECT_EQ(root_.Read("/held_localtime"), kTaipeiData);
 
   // A zone without a short form leaves "/etc/TZ" as it is.
-  ScopedTz tz(kPlainTz);
+  ScopedTimeZone tz(kPlainTz);
   EXPECT_EQ(VEMOZoneSet("Taipei"), 1);
   EXPECT_EQ(root_.Read(VEMO_LOCALTIME), kTaipeiData);
   EXPECT_EQ(root_.Read(VEMO_TZ_FILE), "CET-1CEST,M3.5.0,M10.5.0/3\n");
@@ -204,7 +140,7 @@ TEST_F(TimeStepTest, ZoneSetRefusesNamesOutsideTheZoneDirectory) {
   EXPECT_EQ(VEMOZoneSet(kLongName.c_str()), -1);
   EXPECT_EQ(TakeLog(), "err\tVEMOZoneSet(N): bad zone name [" + kLongName + "]\n");
 
-  ScopedTz tz(kPlainTz);
+  ScopedTimeZone tz(kPlainTz);
   EXPECT_EQ(VEMOZoneSet(kShellName.c_str()), 1);
   EXPECT_EQ(root_.Read(VEMO_LOCALTIME), "odd zone\n");
   EXPECT_EQ(root_.Read(VEMO_CLOCK_FILE),
@@ -227,7 +163,7 @@ TEST_F(TimeStepTest, ZoneSetFailsWithoutTheClockDirectory) {
 TEST_F(TimeStepTest, TimeZoneConfAppliesTheConfiguredZoneAgain) {
   WriteZones(root_);
   root_.MakeDir("/etc/sysconfig");
-  ScopedTz tz(kDaylightTz);
+  ScopedTimeZone tz(kDaylightTz);
   root_.Write(VEMO_INFO_FILE, "timezone=\"Amsterdam\"\n");
   for (int run = 0; run < 2; ++run) {
     EXPECT_EQ(UpdateTimeZoneConf(), 0);
@@ -291,11 +227,75 @@ TEST_F(TimeStepTest, NtpSwitchesAreRenamed) {
   }
 }
 
+TEST_F(TimeStepTest, NtpConfKeepsOnePreferredServerAtTheEnd) {
+  const std::string kLong = "server " + std::string(193, 'n') + ".example";
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+    std::string log;
+  } cases[] = {
+      {"no prefer",
+       "driftfile /var/lib/ntp/drift\nserver 10.0.0.1 iburst\nserver 10.0.0.2\n"
+       "restrict default nomodify\nlogfile /var/log/ntp.log\nfudge 127.127.1.0 stratum 10\n"
+       "includefile /etc/ntp.conf.pool\n",
+       "restrict default nomodify\nserver 10.0.0.1 iburst prefer\n", ""},
+      {"a preferred server", "server 10.0.0.1\nserver 10.0.0.2 prefer\nserver 10.0.0.3\n",
+       "server 10.0.0.2 prefer\n", ""},
+      {"a preferred peer", "peer 10.0.0.9 prefer\nserver 10.0.0.1\nrestrict default\n",
+       "peer 10.0.0.9 prefer\nrestrict default\n", ""},
+      {"no server", "restrict default nomodify\n",
+       "restrict default nomodify\nserver 127.127.1.0 prefer\n", ""},
+      {"only comments", "# server 10.0.0.1\n; server 10.0.0.2\n",
+       "# server 10.0.0.1\n; server 10.0.0.2\nserver 127.127.1.0 prefer\n", ""},
+      {"a commented server", "#server 10.0.0.1 prefer\nserver 10.0.0.3\n",
+       "#server 10.0.0.1 prefer\nserver 10.0.0.3 prefer\n", ""},
+      // The mark goes before the carriage return of a line.
+      {"CR LF", "driftfile /x\r\nserver 10.0.0.1\r\nserver 10.0.0.2\r\n",
+       "server 10.0.0.1 prefer\r\n", ""},
+      // A server line longer than the line buffer cannot be read: the servers stay.
+      {"a 200-character server line", "driftfile /x\n" + kLong + "\nserver 10.0.0.2\n",
+       kLong + "\nserver 10.0.0.2\n",
+       "err\tupdater_lib:N Failed to get server line in /etc/ntp.conf.[0x0100 "
+       "file_get_line:N]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_.Write(VEMO_NTP_CONF, c.before);
+    root_.Write("/etc/ntp.conf.pool", "server 0.pool.ntp.org\n");
+    EXPECT_EQ(UpdateNtpConf(), 0);
+    EXPECT_EQ(root_.Read(VEMO_NTP_CONF), c.after);
+    EXPECT_EQ(TakeLog(), c.log);
+    EXPECT_FALSE(root_.Exists("/etc/ntp.conf.pool"));
+    // A second run leaves the file as it is.
+    EXPECT_EQ(UpdateNtpConf(), 0);
+    EXPECT_EQ(root_.Read(VEMO_NTP_CONF), c.after);
+    EXPECT_EQ(TakeLog(), c.log);
+  }
+}
+
+TEST_F(TimeStepTest, NtpConfStepRemovesTheNtpdateCrontabLineWithoutNtpConf) {
+  root_.Write("/etc/crontab",
+              "SHELL=/bin/sh\n0\t3\t*\t*\t*\troot\t/usr/sbin/ntpdate -s pool.ntp.org\n"
+              "0\t4\t*\t*\t*\troot\t/usr/bin/other\n");
+  root_.Write("/etc/ntp.conf.pool", "server 0.pool.ntp.org\n");
+  EXPECT_EQ(UpdateNtpConf(), 0);
+  EXPECT_EQ(root_.Read("/etc/crontab"), "SHELL=/bin/sh\n0\t4\t*\t*\t*\troot\t/usr/bin/other\n");
+  EXPECT_FALSE(root_.Exists(VEMO_NTP_CONF));
+  EXPECT_TRUE(root_.Exists("/etc/ntp.conf.pool"));
+  EXPECT_EQ(TakeLog(), "");
+}
+
 // The configuration flow of an appliance whose configuration an older build wrote.
 class TimeMigrationFlowTest : public ::testing::Test {
  protected:
   static constexpr char kOldSettings[] =
       "hostname=\"nas\"\ntimezone=\"Amsterdam\"\nrun_ntpdate=\"yes\"\n";
+  static constexpr char kOldNtpConf[] =
+      "driftfile /var/lib/ntp/drift\nserver 10.0.0.1 iburst\nserver 10.0.0.2\n"
+      "restrict default nomodify\n";
+  static constexpr char kOldCrontab[] =
+      "SHELL=/bin/sh\n0\t3\t*\t*\t*\troot\t/usr/sbin/ntpdate -s pool.ntp.org\n";
 
   // A new root holding the older build's files.
   void MakeOldAppliance() {
@@ -305,18 +305,18 @@ class TimeMigrationFlowTest : public ::testing::Test {
     root_->Write(VEMO_TZ_FILE, "CST-8\n");
     root_->Write(VEMO_CLOCK_FILE, "ZONE=Timezone/Taipei\nUTC=false\nARC=false\n");
     root_->Write(VEMO_LOCALTIME, kTaipeiData);
+    root_->Write(VEMO_NTP_CONF, kOldNtpConf);
+    root_->Write("/etc/crontab", kOldCrontab);
     root_->Write("/.sim.conf", "now=2024-07-01 06:30\n");
     root_->MakeDir("/tmp");
-    // The service steps of every boot find the SMB configuration files.
-    for (const char* smb : {"/usr/vemo/etc.defaults/smb.conf", "/usr/vemo/etc/smb.conf"}) {
-      root_->Write(smb, "[global]\n\tworkgroup=HOME\n");
-    }
+    WriteServiceFiles(*root_);
   }
 
   // The files the steps touch.
   std::map<std::string, std::string> Files() const {
     std::map<std::string, std::string> files;
-    for (const char* path : {VEMO_INFO_FILE, VEMO_TZ_FILE, VEMO_CLOCK_FILE, VEMO_LOCALTIME}) {
+    for (const char* path : {VEMO_INFO_FILE, VEMO_TZ_FILE, VEMO_CLOCK_FILE, VEMO_LOCALTIME,
+                             VEMO_NTP_CONF, "/etc/crontab"}) {
       files[path] = root_->Exists(path) ? root_->Read(path) : "(missing)";
     }
     return files;
@@ -336,6 +336,9 @@ class TimeMigrationFlowTest : public ::testing::Test {
         {VEMO_TZ_FILE, "CET-1CEST,M3.5.0,M10.5.0/3\n"},
         {VEMO_CLOCK_FILE, "ZONE=Timezone/Amsterdam\nUTC=true\nARC=false\n"},
         {VEMO_LOCALTIME, kAmsterdamData},
+        {VEMO_NTP_CONF, build <= 3199 ? "restrict default nomodify\nserver 10.0.0.1 iburst prefer\n"
+                                      : kOldNtpConf},
+        {"/etc/crontab", build <= 3199 ? "SHELL=/bin/sh\n" : kOldCrontab},
     };
   }
 
@@ -356,7 +359,7 @@ class TimeMigrationFlowTest : public ::testing::Test {
 
 TEST_F(TimeMigrationFlowTest, EachRowRunsUpToItsBuildAndAgainOnTheNextBoot) {
   // Each row's build and the next one; 9999 is newer than every row.
-  for (unsigned build : {2520u, 2521u, 2615u, 2616u, 9999u}) {
+  for (unsigned build : {2520u, 2521u, 2615u, 2616u, 3199u, 3200u, 9999u}) {
     SCOPED_TRACE(build);
     MakeOldAppliance();
     EXPECT_EQ(RunConfig(build), 0);

@@ -19,10 +19,12 @@
 // (before_space_assemble), MigrateCheckWirelessConf (before_network_start),
 // MigrateCheckSataDeepSleep (before_service_start), MigrateCheckSmbMaxProtocol
 // (before_service_start).
+#include "migration/backup/backup_steps.h"
 #include "migration/credentials/credential_steps.h"
 #include "migration/network/network_steps.h"
 #include "migration/services/service_steps.h"
 #include "migration/settings/settings_steps.h"
+#include "migration/tasks/task_steps.h"
 #include "migration/time/time_steps.h"
 #include "updater/migration.h"
 
@@ -32,6 +34,7 @@ const MigrationStep kMainMigrationSteps[] = {
     {0, UpdateCrondConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {0, UpdateTimeZoneConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {2170, UpdateServerCACertPath, BOOT_EVENT_BEFORE_SERVICE_START},
+    {2173, UpdateBkpConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {2177, UpdateApacheAltPortConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {2178, UpdateEventPassCrypt, BOOT_EVENT_BEFORE_SERVICE_START},
     {2198, UpdateSmbPasswd, BOOT_EVENT_BEFORE_SERVICE_START},
@@ -45,10 +48,15 @@ const MigrationStep kMainMigrationSteps[] = {
     {2615, UpdateNtpdToNtpClient, BOOT_EVENT_BEFORE_SERVICE_START},
     {2615, MigrateDomainDns, BOOT_EVENT_BEFORE_SERVICE_START},
     {2636, UpdateDDNSConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {3199, UpdateNtpConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {3134, UpdateSmartTasks, BOOT_EVENT_BEFORE_SERVICE_START},
     {3142, UpdateGuestNetConf, BOOT_EVENT_BEFORE_SERVICE_START},
     {3157, UpdateNsswitchConf, BOOT_EVENT_BEFORE_SERVICE_START},
+    {3174, UpdatePowerOffTask, BOOT_EVENT_BEFORE_SERVICE_START},
     {3174, UpdateTftpFirewallService, BOOT_EVENT_BEFORE_SERVICE_START},
     {3186, UpdateSmbMaxProtocol, BOOT_EVENT_BEFORE_SERVICE_START},
+    {3187, UpdateBackupSchedTasks, BOOT_EVENT_BEFORE_SERVICE_START},
+    {3202, UpdateBackupSchedSetting, BOOT_EVENT_BEFORE_SERVICE_START},
     {0, nullptr, BOOT_EVENT_ALL},
 };
 

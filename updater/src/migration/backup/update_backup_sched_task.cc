@@ -1,0 +1,116 @@
+#include <memory>
+#include <string>
+
+#include "core/error.h"
+#include "core/log.h"
+#include "core/section.h"
+#include "migration/backup/backup_steps.h"
+#include "migration/tasks/task_handle.h"
+#include "migration/tasks/week_text.h"
+#include "schedule/crontab.h"
+#include "schedule/task.h"
+
+namespace {
+
+constexpr char kSource[] = "updater_lib";
+constexpr char kEntryFormat[] = "\t%s=\"%s\"\n";
+
+struct KindApp {
+  const char* app;
+  const char* action;
+};
+
+KindApp AppOf(int kind) {
+  switch (kind) {
+    case VEMO_BKP_LOCAL:
+      return {"VEMO.VDS.BackupApp.LocalBackup", "#tree:leaf_usbbkp#"};
+    case VEMO_BKP_NET:
+      return {"VEMO.VDS.BackupApp.NetBackup", "#netbackup:netbkp_subject#"};
+    case VEMO_BKP_S3:
+      return {"VEMO.VDS.BackupApp.S3Backup", "#netbackup:netbkp_s3_main_subject#"};
+    case VEMO_BKP_LUN_LOCAL:
+      return {"VEMO.VDS.BackupApp.LUNBackup", "#lunbkp:local_lunbkp#"};
+    default:
+      return {"VEMO.VDS.BackupApp.LUNBackup", "#lunbkp:net_lunbkp#"};
+  }
+}
+
+// Stores the job's schedule as a new task and removes its crontab line. The new task's
+// ID, or -1 after logging a failure.
+int CreateTask(const char* szCmd, const char* szSection, int kind, const VEMOSCHEDULE& entry) {
+  vemo::updater::TaskHandle task(VEMOSchedTaskAlloc());
+  if (!task) {
+    vemo::Log(LOG_ERR, "%s:%d Failed to new task. " VEMO_ERROR_FORMAT, kSource, __LINE__,
+              VEMO_ERROR_ARGS);
+    return -1;
+  }
+  PVEMO_SCHED_TASK t = task.get();
+  const KindApp app = AppOf(kind);
+  VEMOSchedTaskSetID(t, -1);
+  VEMOSchedTaskSetCmd(t, szCmd);
+  VEMOSchedTaskSetEnabled(t, 1);
+  VEMOSchedTaskSetName(t, szSection);
+  VEMOSchedTaskSetAppName(t, "#backup:app_name#");
+  VEMOSchedTaskSetApp(t, app.app);
+  VEMOSchedTaskSetAction(t, app.action);
+  VEMOSchedTaskSetWeek(t, vemo::updater::WeekText(entry.wdayMask).c_str());
+  VEMOSchedTaskSetTypeWeekly(t);
+  VEMOSchedTaskSetRunHour(t, static_cast<unsigned int>(entry.startHour));
+  VEMOSchedTaskSetRunMin(t, static_cast<unsigned int>(entry.minute));
+  if (entry.endHour > 0) {
+    VEMOSchedTaskSetLastWorkHour(t, static_cast<unsigned int>(entry.endHour));
+  }
+  if (entry.interval > 0) {
+    VEMOSchedTaskSetRepeatHour(t, static_cast<unsigned int>(entry.interval));
+  }
+  VEMOSchedTaskSetCanRunAppSameTime(t, 1);
+  VEMOSchedTaskSetCanRunTaskSameTime(t, 1);
+  VEMOSchedTaskSetCanRunFromUI(t, 0);
+  VEMOSchedTaskSetOwner(t, 0);
+  VEMOSchedTaskSetCanEditName(t, 0);
+  VEMOSchedTaskSetCanEditOwner(t, 0);
+  if (VEMOSchedTaskSave(t) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d Save task failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
+              VEMO_ERROR_ARGS);
+    return -1;
+  }
+  int id = -1;
+  if (VEMOSchedTaskGetID(&id, t) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d Get schedule id failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
+              VEMO_ERROR_ARGS);
+    return -1;
+  }
+  if (VEMOScheduleRemove(szCmd) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d Failed to remove [%s] from /etc/crontab " VEMO_ERROR_FORMAT, kSource,
+              __LINE__, szCmd, VEMO_ERROR_ARGS);
+  }
+  return id;
+}
+
+}  // namespace
+
+int UpdateBackupSchedTask(const char* szCmd, const char* szFile, const char* szSection, int kind) {
+  long id = -1;
+  VEMOSCHEDULE entry = {};
+  if (VEMOScheduleGet(szCmd, &entry) == 1) {
+    id = CreateTask(szCmd, szSection, kind, entry);
+    if (id < 0) {
+      return -1;
+    }
+  }
+  const std::string value = std::to_string(id);
+  if (VLIBCFileSetSectionValue(szFile, szSection, "schedule_id", value.c_str(), kEntryFormat) !=
+      0) {
+    vemo::Log(LOG_ERR, "%s:%d VLIBCFileSetSectionValue() failed!! task=[%s], vemoerr=[0x%04X]",
+              kSource, __LINE__, szSection, VLIBCErrorCode());
+    return -1;
+  }
+  if (kind == VEMO_BKP_LUN_LOCAL || kind == VEMO_BKP_LUN_NET) {
+    const char* dest_type = kind == VEMO_BKP_LUN_LOCAL ? "0" : "1";
+    if (VLIBCFileSetSectionValue(szFile, szSection, "dest_type", dest_type, kEntryFormat) != 0) {
+      vemo::Log(LOG_ERR, "%s:%d VLIBCFileSetSectionValue() failed!! task=[%s], vemoerr=[0x%04X]",
+                kSource, __LINE__, szSection, VLIBCErrorCode());
+    }
+  }
+  return 0;
+}

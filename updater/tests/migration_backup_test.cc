@@ -14,6 +14,7 @@
 #include "migration/backup/backup_steps.h"
 #include "migration/tasks/task_handle.h"
 #include "migration/tasks/task_steps.h"
+#include "migration_run_fixture.h"
 #include "platform/handles.h"
 #include "step_fixture.h"
 #include "test_root.h"
@@ -253,16 +254,16 @@ class ScheduleMigrationFlowTest : public ::testing::Test {
   // A new root holding the older build's files, with a zone to apply at every boot.
   void MakeOldAppliance() {
     root_ = std::make_unique<TempRoot>();
+    WriteBaseline(*root_);
     root_->Write(VEMO_LOCAL_BKP_CONF, "[daily]\n\tbkp_shares=\"photo,video\"\n\tdest=\"usb1\"\n");
     root_->Write(kCrontab, std::string("SHELL=/bin/sh\n") + kBackupLine + kSmartctlLine +
                                "0\t23\t*\t*\t1,2,3,4,5\troot\t/sbin/poweroff\n");
     root_->Write(VEMO_SMART_TASKS_FILE, kSmartFile);
-    root_->Write("/etc/vemoinfo.conf", "timezone=\"Taipei\"\n");
+    root_->Write("/etc/vemoinfo.conf", "maxlanport=\"1\"\ntimezone=\"Taipei\"\n");
     root_->Write("/usr/share/zoneinfo/Timezone/Taipei", "TZif2 Taipei\n");
     root_->MakeDir("/etc/sysconfig");
     root_->Write("/.sim.conf", "now=2024-07-01 06:30\n");
     root_->MakeDir("/tmp");
-    WriteServiceFiles(*root_);
   }
 
   // The files the steps touch ("(missing)" for a file that does not exist).

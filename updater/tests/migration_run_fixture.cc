@@ -12,7 +12,17 @@ const std::map<std::string, std::string>& BaselineFiles() {
       {"/.WEBINST_OK", ""},
       // The LAN port count, the same in the settings as in the model's defaults.
       {"/etc.defaults/vemoinfo.conf", "maxlanport=\"1\"\n"},
-      {"/etc/vemoinfo.conf", "maxlanport=\"1\"\n"},
+      // The time zone UTC applied as every boot applies it again (the runs' TZ is UTC0,
+      // without daylight saving time); the NTP server switch off, as the NTP step sets it.
+      {"/etc/vemoinfo.conf", "maxlanport=\"1\"\ntimezone=\"UTC\"\nrun_ntp_server=\"no\"\n"},
+      {"/usr/share/zoneinfo/Timezone/UTC", "TZif2 UTC\n"},
+      {"/usr/share/zoneinfo/Timezone/tzlist", "UTC=UTC0\n"},
+      {"/etc/localtime", "TZif2 UTC\n"},
+      {"/etc/TZ", "UTC0\n"},
+      {"/etc/sysconfig/clock", "ZONE=Timezone/UTC\nUTC=false\nARC=false\n"},
+      // The crontab and the lock of its changes.
+      {"/etc/crontab", ""},
+      {"/etc/crontab.lock", ""},
       // No directory service.
       {"/etc/nsswitch.conf", "passwd: files\nshadow: files\ngroup: files\n"},
       // SMB without a protocol ceiling; no accounts.
@@ -58,7 +68,7 @@ int MigrationRunTest::Migrate(const std::string& event, int build) {
   root_.Write("/old/VERSION",
               "majorversion=\"4\"\nbuildnumber=\"" + std::to_string(build) + "\"\n");
   fs::remove(root_.syslog_file());
-  return root_.Run(UPDATER_BINARY, {"-c", event, "-p", "/old/VERSION"}).exit_status;
+  return root_.Run(UPDATER_BINARY, {"-c", event, "-p", "/old/VERSION"}, {"TZ=UTC0"}).exit_status;
 }
 
 std::string MigrationRunTest::StepLog() const {

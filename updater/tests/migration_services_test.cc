@@ -2,6 +2,7 @@
 // simulated root, and the updater's configuration flow run as the appliance's boot runs
 // it, on an appliance holding an older build's configuration, compared file by file.
 #include "migration/services/service_steps.h"
+#include "migration/time/time_steps.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -527,7 +528,8 @@ TEST_F(ServiceMigrationFlowTest, StepsReportInTableOrder) {
     }
   }
   // The checks of every boot come first; then every versioned row of the main table
-  // announces its build (the steps of this appliance's versioned rows say nothing more).
+  // announces its build (of the steps of this appliance's versioned rows, only the NTP
+  // switch steps say more: that the old switch is gone).
   std::string expected =
       "err\tupdater:N Start of the updater...\n"
       "err\tupdater:N Original version number before upgrade: 2170, event: "
@@ -538,6 +540,16 @@ TEST_F(ServiceMigrationFlowTest, StepsReportInTableOrder) {
   for (const MigrationStep* row = gpMainMigrationSteps; row->step != nullptr; ++row) {
     if (row->build >= 2170) {
       expected += "err\tupdater:N update config for version: " + std::to_string(row->build) + "\n";
+    }
+    if (row->step == UpdateNtpToNtpd) {
+      expected +=
+          "err\tupdater_lib:N Failed to get run_ntpdate in /etc/vemoinfo.conf.[0x2000 "
+          "file_get_key_value:N]\n"
+          "err\tupdater_lib:N updater: UpdateNtpToNtpd, err=0\n";
+    } else if (row->step == UpdateNtpdToNtpClient) {
+      expected +=
+          "err\tupdater_lib:N Failed to get run_ntpd in /etc/vemoinfo.conf. [0x2000 "
+          "file_get_key_value:N]\n";
     }
   }
   EXPECT_EQ(log, expected);

@@ -19,6 +19,7 @@
 #include "core/key_value.h"
 #include "migration/time/time_steps.h"
 #include "migration/time/time_zone.h"
+#include "migration_run_fixture.h"
 #include "step_fixture.h"
 #include "test_root.h"
 
@@ -290,7 +291,7 @@ TEST_F(TimeStepTest, NtpConfStepRemovesTheNtpdateCrontabLineWithoutNtpConf) {
 class TimeMigrationFlowTest : public ::testing::Test {
  protected:
   static constexpr char kOldSettings[] =
-      "hostname=\"nas\"\ntimezone=\"Amsterdam\"\nrun_ntpdate=\"yes\"\n";
+      "maxlanport=\"1\"\nhostname=\"nas\"\ntimezone=\"Amsterdam\"\nrun_ntpdate=\"yes\"\n";
   static constexpr char kOldNtpConf[] =
       "driftfile /var/lib/ntp/drift\nserver 10.0.0.1 iburst\nserver 10.0.0.2\n"
       "restrict default nomodify\n";
@@ -300,6 +301,7 @@ class TimeMigrationFlowTest : public ::testing::Test {
   // A new root holding the older build's files.
   void MakeOldAppliance() {
     root_ = std::make_unique<TempRoot>();
+    WriteBaseline(*root_);
     WriteZones(*root_);
     root_->Write(VEMO_INFO_FILE, kOldSettings);
     root_->Write(VEMO_TZ_FILE, "CST-8\n");
@@ -309,7 +311,6 @@ class TimeMigrationFlowTest : public ::testing::Test {
     root_->Write("/etc/crontab", kOldCrontab);
     root_->Write("/.sim.conf", "now=2024-07-01 06:30\n");
     root_->MakeDir("/tmp");
-    WriteServiceFiles(*root_);
   }
 
   // The files the steps touch.
@@ -326,7 +327,8 @@ class TimeMigrationFlowTest : public ::testing::Test {
   static std::map<std::string, std::string> Expected(unsigned build) {
     std::string settings = kOldSettings;
     if (build <= 2520) {
-      settings = "hostname=\"nas\"\ntimezone=\"Amsterdam\"\nrun_ntp_client=\"yes\"\n";
+      settings =
+          "maxlanport=\"1\"\nhostname=\"nas\"\ntimezone=\"Amsterdam\"\nrun_ntp_client=\"yes\"\n";
     }
     if (build <= 2615) {
       settings += "run_ntp_server=\"no\"\n";

@@ -37,13 +37,6 @@ std::string TakeLog(const TempRoot& root) {
   return log;
 }
 
-void WriteServiceFiles(const TempRoot& root) {
-  for (const char* smb : {"/usr/vemo/etc.defaults/smb.conf", "/usr/vemo/etc/smb.conf"}) {
-    root.Write(smb, "[global]\n\tworkgroup=HOME\n");
-  }
-  root.Write("/usr/local/etc/rc.d/AudioBox.sh", "#!/bin/sh\n", 0755);
-}
-
 StepTest::StepTest() {
   root_.MakeDir("/tmp");
   root_.Write("/.sim.conf", "now=2024-07-01 06:30\n");

@@ -19,10 +19,6 @@ namespace vemo::testing {
 // "N" (also in "name(123): " and "name (123) "); the capture starts anew.
 std::string TakeLog(const TempRoot& root);
 
-// Writes the files without which the service steps fail: the factory and the user SMB
-// configurations and a package start script.
-void WriteServiceFiles(const TempRoot& root);
-
 // Steps run in the process against a simulated root that has "/tmp" (for the named
 // locks) and the clock setting "now".
 class StepTest : public ::testing::Test {

@@ -13,6 +13,44 @@
 #include "migration_run_fixture.h"
 #include "test_root.h"
 
+// Every specified step, declared weak: a step that no table of the program names stays
+// null, so that the comparison below reports it instead of failing to link.
+int UpdateUnlinkManUtil(void) __attribute__((weak));
+int UpdateUnlinkOldPHPConf(void) __attribute__((weak));
+int UpdateCrondConf(void) __attribute__((weak));
+int UpdateTimeZoneConf(void) __attribute__((weak));
+int UpdateServerCACertPath(void) __attribute__((weak));
+int UpdateBkpConf(void) __attribute__((weak));
+int UpdateApacheAltPortConf(void) __attribute__((weak));
+int UpdateEventPassCrypt(void) __attribute__((weak));
+int UpdateSmbPasswd(void) __attribute__((weak));
+int UpdatePackageRcScripts(void) __attribute__((weak));
+int UpdateEventPassReCrypt(void) __attribute__((weak));
+int UpdateSmsPassReCrypt(void) __attribute__((weak));
+int UpdateNtpToNtpd(void) __attribute__((weak));
+int UpdateSnmpdConf(void) __attribute__((weak));
+int UpdateRecycleBinConf(void) __attribute__((weak));
+int BackupMailkeeperOldConf(void) __attribute__((weak));
+int UpdateNtpdToNtpClient(void) __attribute__((weak));
+int MigrateDomainDns(void) __attribute__((weak));
+int UpdateDDNSConf(void) __attribute__((weak));
+int UpdateNtpConf(void) __attribute__((weak));
+int UpdateSmartTasks(void) __attribute__((weak));
+int UpdateGuestNetConf(void) __attribute__((weak));
+int UpdateNsswitchConf(void) __attribute__((weak));
+int UpdatePowerOffTask(void) __attribute__((weak));
+int UpdateTftpFirewallService(void) __attribute__((weak));
+int UpdateSmbMaxProtocol(void) __attribute__((weak));
+int UpdateBackupSchedTasks(void) __attribute__((weak));
+int UpdateBackupSchedSetting(void) __attribute__((weak));
+int MigrateSetConfigureToNo(void) __attribute__((weak));
+int MigrateNoop(void) __attribute__((weak));
+int MigrateCheckInfoMaxLanPort(void) __attribute__((weak));
+int MigrateCheckDomainConf(void) __attribute__((weak));
+int MigrateCheckWirelessConf(void) __attribute__((weak));
+int MigrateCheckSataDeepSleep(void) __attribute__((weak));
+int MigrateCheckSmbMaxProtocol(void) __attribute__((weak));
+
 namespace vemo::testing {
 namespace {
 
@@ -189,6 +227,78 @@ TEST(MigrationTablesTest, ProductionRowsFollowTheTablesOrder) {
   };
   EXPECT_TRUE(follows(kMainMigrationSteps, kMainOrder));
   EXPECT_TRUE(follows(kFlaggedMigrationSteps, kFlaggedOrder));
+}
+
+// The production tables hold the specified rows, row by row: build, step and event.
+TEST(MigrationTablesTest, ProductionTablesHoldTheSpecifiedRows) {
+  struct Row {
+    uint32_t build;
+    const char* name;
+    int (*step)(void);
+    BootEvent event;
+  };
+  const std::vector<Row> kMainRows = {
+      {0, "UpdateUnlinkManUtil", UpdateUnlinkManUtil, kService},
+      {0, "UpdateUnlinkOldPHPConf", UpdateUnlinkOldPHPConf, kService},
+      {0, "UpdateCrondConf", UpdateCrondConf, kService},
+      {0, "UpdateTimeZoneConf", UpdateTimeZoneConf, kService},
+      {2170, "UpdateServerCACertPath", UpdateServerCACertPath, kService},
+      {2173, "UpdateBkpConf", UpdateBkpConf, kService},
+      {2177, "UpdateApacheAltPortConf", UpdateApacheAltPortConf, kService},
+      {2178, "UpdateEventPassCrypt", UpdateEventPassCrypt, kService},
+      {2198, "UpdateSmbPasswd", UpdateSmbPasswd, kService},
+      {2201, "UpdatePackageRcScripts", UpdatePackageRcScripts, kService},
+      {2205, "UpdateEventPassReCrypt", UpdateEventPassReCrypt, kService},
+      {2205, "UpdateSmsPassReCrypt", UpdateSmsPassReCrypt, kService},
+      {2520, "UpdateNtpToNtpd", UpdateNtpToNtpd, kService},
+      {2532, "UpdateSnmpdConf", UpdateSnmpdConf, kService},
+      {2534, "UpdateRecycleBinConf", UpdateRecycleBinConf, kService},
+      {2558, "BackupMailkeeperOldConf", BackupMailkeeperOldConf, kService},
+      {2615, "UpdateNtpdToNtpClient", UpdateNtpdToNtpClient, kService},
+      {2615, "MigrateDomainDns", MigrateDomainDns, kService},
+      {2636, "UpdateDDNSConf", UpdateDDNSConf, kService},
+      {3199, "UpdateNtpConf", UpdateNtpConf, kService},
+      {3134, "UpdateSmartTasks", UpdateSmartTasks, kService},
+      {3142, "UpdateGuestNetConf", UpdateGuestNetConf, kService},
+      {3157, "UpdateNsswitchConf", UpdateNsswitchConf, kService},
+      {3174, "UpdatePowerOffTask", UpdatePowerOffTask, kService},
+      {3174, "UpdateTftpFirewallService", UpdateTftpFirewallService, kService},
+      {3186, "UpdateSmbMaxProtocol", UpdateSmbMaxProtocol, kService},
+      {3187, "UpdateBackupSchedTasks", UpdateBackupSchedTasks, kService},
+      {3202, "UpdateBackupSchedSetting", UpdateBackupSchedSetting, kService},
+  };
+  const std::vector<Row> kFlaggedRows = {
+      {0, "MigrateSetConfigureToNo", MigrateSetConfigureToNo, kSpace},
+      {0, "MigrateNoop", MigrateNoop, kService},
+      {0, "MigrateCheckInfoMaxLanPort", MigrateCheckInfoMaxLanPort, kNet},
+      {0, "MigrateCheckDomainConf", MigrateCheckDomainConf, kSpace},
+      {0, "MigrateCheckWirelessConf", MigrateCheckWirelessConf, kNet},
+      {0, "MigrateCheckSataDeepSleep", MigrateCheckSataDeepSleep, kService},
+      {0, "MigrateCheckSmbMaxProtocol", MigrateCheckSmbMaxProtocol, kService},
+  };
+  auto compare = [](const char* table_name, const MigrationStep* table,
+                    const std::vector<Row>& rows) {
+    size_t count = 0;
+    while (table[count].step != nullptr) {
+      ++count;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(std::string(table_name) + " row " + std::to_string(i + 1) + " " + rows[i].name);
+      EXPECT_NE(rows[i].step, nullptr) << "no table of the program names the step";
+      if (i >= count) {
+        ADD_FAILURE() << "the table ends before the row";
+        continue;
+      }
+      EXPECT_EQ(table[i].build, rows[i].build);
+      EXPECT_TRUE(table[i].step == rows[i].step) << "another step stands in the row";
+      EXPECT_EQ(table[i].event, rows[i].event);
+    }
+    EXPECT_EQ(count, rows.size()) << table_name;
+    EXPECT_EQ(table[count].build, 0u);
+    EXPECT_EQ(table[count].event, BOOT_EVENT_ALL);
+  };
+  compare("main", kMainMigrationSteps, kMainRows);
+  compare("flagged", kFlaggedMigrationSteps, kFlaggedRows);
 }
 
 TEST_F(MigrationTest, UpdateConfigReadsTheBuildAndMapsTheEvent) {

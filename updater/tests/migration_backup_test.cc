@@ -172,10 +172,11 @@ TEST_F(BackupStepTest, CrontabSchedulesBecomeTasks) {
   const std::string store = root_.Read("/tmp/scheduled_tasks");
   TakeLog();
 
-  // A second run finds no crontab line and overwrites the IDs with "-1".
+  // A second run finds no crontab line: the converted jobs keep their tasks' IDs.
+  const std::string jobs = root_.Read(VEMO_LOCAL_BKP_CONF);
+  EXPECT_THAT(jobs, HasSubstr("[daily]\n\tbkp_folders=\"/photo\"\n\tschedule_id=\"1\"\n"));
   EXPECT_EQ(UpdateBackupSchedTasks(), 0);
-  EXPECT_THAT(root_.Read(VEMO_LOCAL_BKP_CONF),
-              HasSubstr("[daily]\n\tbkp_folders=\"/photo\"\n\tschedule_id=\"-1\"\n"));
+  EXPECT_EQ(root_.Read(VEMO_LOCAL_BKP_CONF), jobs);
   EXPECT_EQ(root_.Read("/tmp/scheduled_tasks"), store);
 }
 

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,18 @@ int CreateTask(const char* szCmd, const char* szSection, int kind, const VEMOSCH
   return id;
 }
 
+// Whether the job already names a task of the scheduler: a "schedule_id" above 0, written
+// by an earlier conversion of its crontab line.
+bool HasScheduledTask(const char* szFile, const char* szSection) {
+  char value[32] = {};
+  if (VLIBCFileGetSectionValue(szFile, szSection, "schedule_id", value, sizeof value) != 0) {
+    return false;
+  }
+  char* end = nullptr;
+  const long id = std::strtol(value, &end, 10);
+  return end != value && *end == '\0' && id > 0;
+}
+
 }  // namespace
 
 int UpdateBackupSchedTask(const char* szCmd, const char* szFile, const char* szSection, int kind) {
@@ -97,6 +110,10 @@ int UpdateBackupSchedTask(const char* szCmd, const char* szFile, const char* szS
     if (id < 0) {
       return -1;
     }
+  } else if (HasScheduledTask(szFile, szSection)) {
+    // The crontab line was converted by an earlier boot (the row runs at every boot while
+    // the installed build is old enough): the job keeps the task it was given.
+    return 0;
   }
   const std::string value = std::to_string(id);
   if (VLIBCFileSetSectionValue(szFile, szSection, "schedule_id", value.c_str(), kEntryFormat) !=

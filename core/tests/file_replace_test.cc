@@ -68,6 +68,14 @@ TEST(FileCopyTest, CopiesWholeAndRefusesAMissingSource) {
   ASSERT_EQ(stat(root.Host("/etc/dest").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 
+  // A scratch copy left unsynced is the same copy.
+  root.Write("/etc/scratch", "stale\n", 0600);
+  ASSERT_EQ(vemo::core::FileCopy("/etc/source", "/etc/scratch", vemo::core::FileRewrite::kUnsynced),
+            0);
+  EXPECT_EQ(root.Read("/etc/scratch"), content);
+  ASSERT_EQ(stat(root.Host("/etc/scratch").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
   EXPECT_EQ(VLIBCFileCopy("/etc/missing", "/etc/dest"), -1);
   EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_OPEN);
   EXPECT_EQ(root.Read("/etc/dest"), content);

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/container_handle.h"
 #include "core/error.h"
+#include "core/section_reader.h"
 #include "test_root.h"
 
 namespace {
@@ -118,6 +120,32 @@ TEST_F(SectionTest, EnumAndGetSections) {
   Write("[a]\n[" + std::string(1020, 'n') + "]\n");
   SzList short_names(VLIBCSzListAlloc(512));
   EXPECT_EQ(VLIBCFileEnumSection(kFile, short_names.ref()), 2);
+}
+
+// The one-pass reader sees the sections as the single-section readers do, a repeated
+// name once per header.
+TEST_F(SectionTest, ReadsAllSectionsInOnePass) {
+  Write(kShares + "[share]\npath=/second\n[broken\nz=9\n");
+  std::vector<vemo::core::Section> sections;
+  ASSERT_TRUE(vemo::core::ReadSections(kFile, &sections));
+  ASSERT_EQ(sections.size(), 4u);
+  const char* names[] = {"global", "share", "printers", "share"};
+  const int counts[] = {1, 4, 1, 1};
+  for (size_t i = 0; i < sections.size(); ++i) {
+    EXPECT_EQ(sections[i].name, names[i]);
+    EXPECT_EQ(sections[i].entries.get()->nEntry, counts[i]) << names[i];
+  }
+  EXPECT_STREQ(VLIBCSzHashGetValue(sections[1].entries.get(), "comment"), "My share");
+  EXPECT_STREQ(VLIBCSzHashGetValue(sections[3].entries.get(), "path"), "/second");
+  EXPECT_EQ(VLIBCSzHashGetValue(sections[3].entries.get(), "z"), nullptr);  // after "[broken"
+
+  std::vector<vemo::core::Section> none;
+  EXPECT_FALSE(vemo::core::ReadSections("/etc/missing.conf", &none));
+  EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_OPEN);
+  root_.MakeDir("/etc/dir.conf");
+  EXPECT_FALSE(vemo::core::ReadSections("/etc/dir.conf", &none));
+  EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_OPEN);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST_F(SectionTest, GetSectionValue) {

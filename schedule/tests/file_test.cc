@@ -17,10 +17,10 @@
 #include <gtest/gtest.h>
 
 #include "core/container_handle.h"
+#include "core/section_reader.h"
 #include "schedule/backend.h"
 #include "schedule/crontab.h"
 #include "schedule_fixture.h"
-#include "store/store_sections.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ class FileTest : public ScheduleTest {
 
   // Every section of a store copy converts into a task; the number of sections.
   static int ParseStore(const char* path) {
-    std::vector<vemo::schedule::StoreSection> sections;
-    if (!vemo::schedule::ReadStoreSections(path, &sections)) {
+    std::vector<vemo::core::Section> sections;
+    if (!vemo::core::ReadSections(path, &sections)) {
       ADD_FAILURE() << path << " cannot be read";
       return -1;
     }

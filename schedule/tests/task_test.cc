@@ -118,6 +118,8 @@ TEST_F(TaskTest, DamagedHashes) {
       {"start year", "", "parm_table[12].fnFromHashStr failed."},
       {"cmd", "not base64!", "Base64 decoding failed. [not base64!]"},
       {"cmd", "ZWNobw=", "Base64 decoding failed. [ZWNobw=]"},
+      {"cmd", "ZWNobw", "Base64 decoding failed. [ZWNobw]"},
+      {"cmd", "ZWNobx==", "Base64 decoding failed. [ZWNobx==]"},
   };
   for (const Case& c : cases) {
     SzHash hash = StoredTask();

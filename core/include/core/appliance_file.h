@@ -10,11 +10,10 @@
 #include <functional>
 #include <string>
 
+#include "core/file_rewrite.h"
 #include "platform/handles.h"
 
 namespace vemo::core {
-
-class FileRewrite;
 
 // Opens the appliance file `appliance_path` for reading; null after recording 0x0900
 // when it cannot be opened or is a directory.
@@ -48,9 +47,11 @@ OpenResult BeginRewrite(const char* appliance_path, IfMissing if_missing, Rewrit
 
 // Creates the file `path` (a host path), which must not exist yet, with the content that
 // `write` (false when a write failed) puts into a temporary file beside it, synced and
-// linked in whole, with mode 0666 less the umask. Returns 1, or -1 after recording 0x0900
-// (it cannot be created, or exists by now) or 0x0B00.
-int CreateWithContent(const std::string& path, const std::function<bool(std::FILE*)>& write);
+// linked in whole, with mode 0666 less the umask; synced unless `durability` says
+// otherwise. Returns 1, or -1 after recording 0x0900 (it cannot be created, or exists by
+// now) or 0x0B00.
+int CreateWithContent(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                      FileRewrite::Durability durability = FileRewrite::kSynced);
 
 }  // namespace vemo::core
 

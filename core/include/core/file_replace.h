@@ -6,6 +6,8 @@
 #ifndef VEMO_CORE_FILE_REPLACE_H_
 #define VEMO_CORE_FILE_REPLACE_H_
 
+#include "core/file_rewrite.h"
+
 // Makes `cbData` bytes at `pData` the whole content of `szPath`. Returns 0, or -1 with
 // 0x0D00 (NULL argument, negative size), 0x0900, 0x2700, 0x0B00 or 0x2800; the file is
 // then as it was.
@@ -15,5 +17,15 @@ int VLIBCFileReplaceContent(const char* szPath, const char* pData, int cbData);
 // -1 with 0x0D00, 0x0900 or 0x0A00 (the source cannot be opened or read) or a code of
 // VLIBCFileReplaceContent.
 int VLIBCFileCopy(const char* szSource, const char* szDest);
+
+namespace vemo::core {
+
+// The two above with the choice of leaving the new content unsynced (for a scratch file
+// that only its own process reads); same results and codes.
+int FileReplaceContent(const char* path, const char* data, int size,
+                       FileRewrite::Durability durability);
+int FileCopy(const char* source, const char* dest, FileRewrite::Durability durability);
+
+}  // namespace vemo::core
 
 #endif  // VEMO_CORE_FILE_REPLACE_H_

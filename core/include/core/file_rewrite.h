@@ -1,7 +1,9 @@
 // The rewrite of an existing file: the new content is written to a temporary file
 // beside it ("<path>.XXXXXX"), which is synced, given the old file's owner, group and
 // permission bits, and renamed over it, so that a reader sees either the whole old or
-// the whole new file and a failure leaves the old file untouched.
+// the whole new file and a failure leaves the old file untouched. A scratch file that
+// only its own process reads, and that no power cut needs to find whole, may skip the
+// sync.
 #ifndef VEMO_CORE_FILE_REWRITE_H_
 #define VEMO_CORE_FILE_REWRITE_H_
 
@@ -16,7 +18,10 @@ namespace vemo::core {
 
 class FileRewrite {
  public:
-  FileRewrite() = default;
+  // Whether the new content reaches the disk before it takes the file's place.
+  enum Durability { kSynced, kUnsynced };
+
+  explicit FileRewrite(Durability durability = kSynced) : durability_(durability) {}
   // Removes the temporary file of a rewrite that failed before its rename.
   ~FileRewrite();
   FileRewrite(const FileRewrite&) = delete;
@@ -32,8 +37,8 @@ class FileRewrite {
   // What becomes of the temporary file when the rename fails.
   enum OnRenameFailure { kKeepTemp, kRemoveTemp };
 
-  // Flushes and syncs the new content, gives it the owner, group and permission bits of
-  // `original` and renames it over the file. Returns false after recording 0x0B00 (the
+  // Flushes and syncs (unless kUnsynced) the new content, gives it the owner, group and permission
+  // bits of `original` and renames it over the file. Returns false after recording 0x0B00 (the
   // temporary file is removed) or 0x2800 (a failed rename leaves it under its name, or
   // removes it with kRemoveTemp).
   bool Commit(const struct stat& original, OnRenameFailure on_failure = kKeepTemp);
@@ -45,9 +50,11 @@ class FileRewrite {
   bool CommitNew(const struct stat& st);
 
  private:
-  // Flushes, syncs, sets owner, group and mode and closes; false after recording 0x0B00.
+  // Flushes, syncs (unless kUnsynced), sets owner, group and mode and closes; false after
+  // recording 0x0B00.
   bool Finish(const struct stat& st);
 
+  Durability durability_;
   std::string path_;
   std::string temp_path_;
   platform::UniqueFile out_;

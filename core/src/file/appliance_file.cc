@@ -55,11 +55,12 @@ OpenResult BeginRewrite(const char* appliance_path, IfMissing if_missing, Rewrit
   return opened;
 }
 
-int CreateWithContent(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+int CreateWithContent(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                      FileRewrite::Durability durability) {
   // The content is written to a temporary file beside the new one and linked into place
   // whole, so that a power cut leaves no half-written file; a link over a file that
   // appeared since it was found missing fails, and that file is not replaced.
-  FileRewrite rewrite;
+  FileRewrite rewrite(durability);
   if (!rewrite.Begin(path)) {
     return -1;
   }

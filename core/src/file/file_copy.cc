@@ -10,12 +10,14 @@ namespace {
 constexpr char kSource[] = "file_copy";
 }  // namespace
 
-int VLIBCFileCopy(const char* szSource, const char* szDest) {
-  if (szSource == nullptr || szDest == nullptr) {
+namespace vemo::core {
+
+int FileCopy(const char* source, const char* dest, FileRewrite::Durability durability) {
+  if (source == nullptr || dest == nullptr) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szSource);
+  platform::UniqueFile in = OpenForReading(source);
   if (!in) {
     return -1;
   }
@@ -28,5 +30,11 @@ int VLIBCFileCopy(const char* szSource, const char* szDest) {
     VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
     return -1;
   }
-  return VLIBCFileReplaceContent(szDest, content.data(), static_cast<int>(content.size()));
+  return FileReplaceContent(dest, content.data(), static_cast<int>(content.size()), durability);
+}
+
+}  // namespace vemo::core
+
+int VLIBCFileCopy(const char* szSource, const char* szDest) {
+  return vemo::core::FileCopy(szSource, szDest, vemo::core::FileRewrite::kSynced);
 }

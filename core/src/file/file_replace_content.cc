@@ -9,27 +9,36 @@ namespace {
 constexpr char kSource[] = "file_replace_content";
 }  // namespace
 
-int VLIBCFileReplaceContent(const char* szPath, const char* pData, int cbData) {
-  if (szPath == nullptr || pData == nullptr || cbData < 0) {
+namespace vemo::core {
+
+int FileReplaceContent(const char* path, const char* data, int size,
+                       FileRewrite::Durability durability) {
+  if (path == nullptr || data == nullptr || size < 0) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
   const auto write = [&](std::FILE* out) {
-    return std::fwrite(pData, 1, cbData, out) == static_cast<size_t>(cbData);
+    return std::fwrite(data, 1, size, out) == static_cast<size_t>(size);
   };
-  vemo::core::RewrittenFile file;
-  vemo::core::FileRewrite rewrite;
-  switch (vemo::core::BeginRewrite(szPath, vemo::core::IfMissing::kReport, &file, &rewrite)) {
-    case vemo::core::OpenResult::kOpened:
+  RewrittenFile file;
+  FileRewrite rewrite(durability);
+  switch (BeginRewrite(path, IfMissing::kReport, &file, &rewrite)) {
+    case OpenResult::kOpened:
       break;
-    case vemo::core::OpenResult::kMissing:
-      return vemo::core::CreateWithContent(file.path, write) < 0 ? -1 : 0;
-    case vemo::core::OpenResult::kFailed:
+    case OpenResult::kMissing:
+      return CreateWithContent(file.path, write, durability) < 0 ? -1 : 0;
+    case OpenResult::kFailed:
       return -1;
   }
   if (!write(rewrite.out())) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
-  return rewrite.Commit(file.st, vemo::core::FileRewrite::kRemoveTemp) ? 0 : -1;
+  return rewrite.Commit(file.st, FileRewrite::kRemoveTemp) ? 0 : -1;
+}
+
+}  // namespace vemo::core
+
+int VLIBCFileReplaceContent(const char* szPath, const char* pData, int cbData) {
+  return vemo::core::FileReplaceContent(szPath, pData, cbData, vemo::core::FileRewrite::kSynced);
 }

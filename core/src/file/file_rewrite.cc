@@ -38,8 +38,9 @@ bool FileRewrite::Begin(const std::string& path) {
 
 bool FileRewrite::Finish(const struct stat& st) {
   const int fd = fileno(out_.get());
-  if (std::fflush(out_.get()) != 0 || fsync(fd) != 0 || fchown(fd, st.st_uid, st.st_gid) != 0 ||
-      fchmod(fd, st.st_mode & 07777) != 0 || std::fclose(out_.release()) != 0) {
+  if (std::fflush(out_.get()) != 0 || (durability_ == kSynced && fsync(fd) != 0) ||
+      fchown(fd, st.st_uid, st.st_gid) != 0 || fchmod(fd, st.st_mode & 07777) != 0 ||
+      std::fclose(out_.release()) != 0) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return false;
   }

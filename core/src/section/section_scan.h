@@ -1,7 +1,8 @@
-// The scan for section headers that the section readers share.
+// The scan for section headers and the header's name, which the section readers share.
 #ifndef VEMO_CORE_SECTION_SCAN_H_
 #define VEMO_CORE_SECTION_SCAN_H_
 
+#include <string>
 #include <string_view>
 
 #include "file/line_reader.h"
@@ -12,6 +13,10 @@ namespace vemo::core {
 // returns it in `line`, valid until the next read; false at the end of the file or
 // after a read error.
 bool NextHeaderLine(LineReader* lines, std::string_view* line);
+
+// The name a header line gives its section: the line up to any NUL, trimmed, between its
+// first '[' and its last ']' ("" when it has no such pair).
+std::string HeaderName(std::string_view line);
 
 }  // namespace vemo::core
 

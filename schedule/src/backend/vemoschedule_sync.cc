@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/file_rewrite.h"
 #include "core/log.h"
 #include "crontab/crond_signal.h"
-#include "file/replace_file.h"
 #include "file/schedule_lock.h"
 #include "platform/env.h"
 #include "platform/handles.h"
@@ -47,7 +47,9 @@ bool WriteCrontab(std::FILE* in, std::FILE* out, const VEMO_SCHED_TASK* tasks) {
   return ok;
 }
 
-// Rewrites the crontab from the sorted tasks; false after recording the failure.
+// Rewrites the crontab from the sorted tasks; false after recording the failure. A crontab
+// that cannot be opened or examined is 0x2700 here (not the 0x0900 of the core's
+// OpenForRewrite), a directory 0x0900.
 bool Rewrite(const VEMO_SCHED_TASK* tasks) {
   const std::string path = vemo::platform::Env::Current()->Resolve(VEMO_CRONTAB);
   vemo::platform::UniqueFile in(std::fopen(path.c_str(), "re"));
@@ -60,8 +62,9 @@ bool Rewrite(const VEMO_SCHED_TASK* tasks) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return false;
   }
-  return vemo::schedule::ReplaceFile(
-      VEMO_CRONTAB, [&](std::FILE* out) { return WriteCrontab(in.get(), out, tasks); });
+  vemo::core::FileRewrite rewrite;
+  return rewrite.Begin(path) && WriteCrontab(in.get(), rewrite.out(), tasks) &&
+         rewrite.Commit(st, vemo::core::FileRewrite::kRemoveTemp);
 }
 }  // namespace
 

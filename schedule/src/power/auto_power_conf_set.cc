@@ -1,8 +1,8 @@
-#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/error.h"
-#include "file/replace_file.h"
+#include "core/file_replace.h"
 #include "file/schedule_lock.h"
 #include "power/power_entry_text.h"
 #include "schedule/power.h"
@@ -10,17 +10,12 @@
 namespace {
 constexpr char kSource[] = "auto_power_conf_set";
 
-bool WriteSection(std::FILE* out, int kind, const VEMOPowerEntry* entries, int count) {
-  if (std::fprintf(out, "[%s]\n", vemo::schedule::PowerSectionName(kind)) < 0) {
-    return false;
-  }
+// Appends the section of `kind`: its header, then one packed entry a line.
+void AppendSection(std::string* text, int kind, const VEMOPowerEntry* entries, int count) {
+  *text += '[' + std::string(vemo::schedule::PowerSectionName(kind)) + "]\n";
   for (int i = 0; i < count; ++i) {
-    if (std::fprintf(out, "%d\n", static_cast<int>(vemo::schedule::PackPowerEntry(entries[i]))) <
-        0) {
-      return false;
-    }
+    *text += std::to_string(static_cast<int>(vemo::schedule::PackPowerEntry(entries[i]))) + '\n';
   }
-  return true;
 }
 }  // namespace
 
@@ -43,9 +38,10 @@ int VEMOAutoPowerConfSet(int kind, int count, const VEMOPowerEntry* pEntries) {
   const int on_count = kind == VEMO_POWER_ON ? count : other_count;
   const VEMOPowerEntry* off = kind == VEMO_POWER_ON ? other.data() : pEntries;
   const int off_count = kind == VEMO_POWER_ON ? other_count : count;
-  const bool written = vemo::schedule::ReplaceFile(VEMO_POWER_SCHED_CONF, [&](std::FILE* out) {
-    return WriteSection(out, VEMO_POWER_ON, on, on_count) &&
-           WriteSection(out, VEMO_POWER_OFF, off, off_count);
-  });
+  std::string text;
+  AppendSection(&text, VEMO_POWER_ON, on, on_count);
+  AppendSection(&text, VEMO_POWER_OFF, off, off_count);
+  const bool written = VLIBCFileReplaceContent(VEMO_POWER_SCHED_CONF, text.data(),
+                                               static_cast<int>(text.size())) == 0;
   return written ? on_count + off_count : -1;
 }

@@ -4,9 +4,9 @@
 #include "core/error.h"
 #include "core/file_status.h"
 #include "core/log.h"
+#include "core/section_reader.h"
 #include "schedule/backend.h"
 #include "schedule/date.h"
-#include "store/store_sections.h"
 
 namespace {
 constexpr char kSource[] = "vemoschedule_list_get";
@@ -26,13 +26,13 @@ int vemoschedule_list_get(PVEMO_SCHED_TASK* ppList, VEMO_SCHED_FILTER filter) {
   if (VLIBCFileExist(VEMO_SCHED_CONF_TMP) != 1) {
     return 0;
   }
-  std::vector<vemo::schedule::StoreSection> sections;
-  if (!vemo::schedule::ReadStoreSections(VEMO_SCHED_CONF_TMP, &sections)) {
+  std::vector<vemo::core::Section> sections;
+  if (!vemo::core::ReadSections(VEMO_SCHED_CONF_TMP, &sections)) {
     return -1;
   }
   PVEMO_SCHED_TASK local = nullptr;
   int count = 0;
-  for (const vemo::schedule::StoreSection& section : sections) {
+  for (const vemo::core::Section& section : sections) {
     auto* task = static_cast<PVEMO_SCHED_TASK>(std::calloc(1, sizeof(VEMO_SCHED_TASK)));
     if (task == nullptr) {
       vemo::Log(LOG_ERR, "%s:%d malloc VEMO_SCHED_TASK failed. key:[%s]", kSource, __LINE__,

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "core/container_handle.h"
@@ -6,10 +8,24 @@
 #include "core/log.h"
 #include "core/section.h"
 #include "schedule/backend.h"
-#include "store/store_sections.h"
 
 namespace {
 constexpr char kSource[] = "vemoschedule_next_id_get";
+
+// The ID a section name stands for; false for a name that is not a decimal number.
+bool SectionId(const char* name, long* id) {
+  if (name[0] == '\0') {
+    return false;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(name, &end, 10);
+  if (*end != '\0' || errno != 0) {
+    return false;
+  }
+  *id = value;
+  return true;
+}
 }  // namespace
 
 int vemoschedule_next_id_get(long* pId) {
@@ -24,7 +40,7 @@ int vemoschedule_next_id_get(long* pId) {
     }
     for (int i = 0; i < names.get()->nItem; ++i) {
       long id;
-      if (vemo::schedule::SectionId(VLIBCSzListGet(names.get(), i), &id)) {
+      if (SectionId(VLIBCSzListGet(names.get(), i), &id)) {
         ids.push_back(id);
       }
     }

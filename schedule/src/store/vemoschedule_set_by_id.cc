@@ -5,10 +5,10 @@
 
 #include "core/container_handle.h"
 #include "core/error.h"
+#include "core/file_replace.h"
 #include "core/file_status.h"
 #include "core/log.h"
 #include "core/section.h"
-#include "file/replace_file.h"
 #include "file/schedule_lock.h"
 #include "platform/env.h"
 #include "schedule/backend.h"
@@ -34,9 +34,11 @@ class ScratchCopy {
   std::string path_;
 };
 
+// Replaces `to` by a copy of `from`; only the scratch copy is left unsynced. false after
+// logging.
 bool CopyStore(const char* from, const char* to,
-               vemo::schedule::Sync sync = vemo::schedule::Sync::kYes) {
-  if (!vemo::schedule::CopyFileReplacing(from, to, sync)) {
+               vemo::core::FileRewrite::Durability durability = vemo::core::FileRewrite::kSynced) {
+  if (vemo::core::FileCopy(from, to, durability) != 0) {
     vemo::Log(LOG_ERR, "%s:%d Copy sched conf failed. [%s] -> [%s] " VEMO_ERROR_FORMAT, kSource,
               __LINE__, from, to, VEMO_ERROR_ARGS);
     return false;
@@ -85,11 +87,11 @@ int vemoschedule_set_by_id(long id, const VEMO_SCHED_TASK* pTask) {
   }
   ScratchCopy scratch;
   if (stored) {
-    if (!CopyStore(VEMO_SCHED_CONF_TMP, scratch.path(), vemo::schedule::Sync::kNo)) {
+    if (!CopyStore(VEMO_SCHED_CONF_TMP, scratch.path(), vemo::core::FileRewrite::kUnsynced)) {
       return -1;
     }
-  } else if (!vemo::schedule::ReplaceFile(
-                 scratch.path(), [](std::FILE*) { return true; }, vemo::schedule::Sync::kNo)) {
+  } else if (vemo::core::FileReplaceContent(scratch.path(), "", 0,
+                                            vemo::core::FileRewrite::kUnsynced) != 0) {
     vemo::Log(LOG_ERR, "%s:%d VLIBCFileTouch [%s] failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
               scratch.path(), VEMO_ERROR_ARGS);
     return -1;

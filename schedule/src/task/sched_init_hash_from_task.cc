@@ -61,6 +61,7 @@ int VEMOSchedInitHashFromTask(VEMO_SZ_HASH** ppHash, const VEMO_SCHED_TASK* pTas
     VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
     return -1;
   }
+  // Encoded with the C library, the counterpart of the decoder that reads the command back.
   const std::string plain = cmd;
   std::string encoded(kEncodedSize, '\0');
   if (b64_ntop(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), encoded.data(),

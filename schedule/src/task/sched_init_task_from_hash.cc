@@ -13,6 +13,10 @@ constexpr char kSource[] = "sched_init_task_from_hash";
 // Decodes the Base64 command into the task; false after logging. The whole stored text is
 // decoded: its Base64 form is longer than the field, so a command of more than 12 KiB
 // would not come back if the field's cut text were decoded.
+// The C library's decoder, not the core's VEMOEncodingBase64Decode: both read every text
+// the store writes alike, but the core's also takes a last group without its full fill
+// ("ZWNobw=", "ZWNobw") or with stray low bits, which a stored command must not, and
+// refuses blanks inside the text, which this one passes over.
 bool DecodeCommand(const std::string& encoded, PVEMO_SCHED_TASK task) {
   unsigned char decoded[VEMO_SCHED_CMD_SIZE];
   const int length = encoded.empty() ? 0 : b64_pton(encoded.c_str(), decoded, sizeof decoded - 1);

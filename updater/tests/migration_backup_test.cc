@@ -277,12 +277,12 @@ class ScheduleMigrationFlowTest : public ::testing::Test {
     return files;
   }
 
-  // What a run at "before_service_start" for the installed build `build` leaves; the
-  // backup job's schedule ID after `runs` runs.
-  static std::map<std::string, std::string> Expected(unsigned build, int runs) {
+  // What a run at "before_service_start" for the installed build `build` leaves, on the
+  // first boot and on the next ones alike.
+  static std::map<std::string, std::string> Expected(unsigned build) {
     const bool smart = build <= 3134;
     const int backup_id = smart ? 2 : 1;
-    const std::string id = runs == 1 ? std::to_string(backup_id) : "-1";
+    const std::string id = std::to_string(backup_id);
     std::string job = "[daily]\n\tbkp_shares=\"photo,video\"\n\tdest=\"usb1\"\n";
     if (build <= 2173) {
       job = "[daily]\n\tbkp_folders=\"/photo:/video\"\n\tdest=\"usb1\"\n\tschedule_id=\"" + id +
@@ -337,14 +337,15 @@ TEST_F(ScheduleMigrationFlowTest, EachRowRunsUpToItsBuildAndAgainOnTheNextBoot) 
     {
       CronDaemon cron(*root_);
       EXPECT_EQ(RunConfig(build), 0) << root_->Syslog();
-      EXPECT_EQ(Files(), Expected(build, 1));
+      EXPECT_EQ(Files(), Expected(build));
       EXPECT_EQ(cron.Reloaded(), build <= 3187);
     }
-    // The next boot finds no crontab line left for the job: its ID becomes "-1".
+    // The next boot finds no crontab line left for the job, which keeps its task; the
+    // task's command is saved again, unchanged.
     CronDaemon cron(*root_);
     EXPECT_EQ(RunConfig(build), 0);
-    EXPECT_EQ(Files(), Expected(build, 2));
-    EXPECT_FALSE(cron.Reloaded());
+    EXPECT_EQ(Files(), Expected(build));
+    EXPECT_EQ(cron.Reloaded(), build <= 3187);
   }
 }
 

@@ -12,10 +12,10 @@
 
 #include "migration/backup/backup_jobs.h"
 #include "migration/backup/backup_steps.h"
-#include "migration/tasks/task_handle.h"
 #include "migration/tasks/task_steps.h"
 #include "migration_run_fixture.h"
 #include "platform/handles.h"
+#include "schedule/task_handle.h"
 #include "step_fixture.h"
 #include "test_root.h"
 
@@ -189,7 +189,7 @@ TEST_F(BackupStepTest, BackupTasksGetTheirToolsCommands) {
   ASSERT_EQ(UpdateBackupSchedTasks(), 0);
   // The stored tasks run an older command, one at a time.
   for (long id : {1, 2}) {
-    updater::TaskHandle task(VEMOSchedTaskAlloc());
+    schedule::TaskHandle task(VEMOSchedTaskAlloc());
     ASSERT_EQ(VEMOSchedTaskLoad(id, task.get()), 0);
     VEMOSchedTaskSetCmd(task.get(), "/usr/vemo/bin/oldbkp");
     VEMOSchedTaskSetCanRunAppSameTime(task.get(), 0);

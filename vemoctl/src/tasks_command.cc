@@ -2,7 +2,6 @@
 // running a task now (also as "vemoschedtask --run id=N", the program cron starts).
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "commands.h"
@@ -10,13 +9,10 @@
 #include "core/error.h"
 #include "schedule/backend.h"
 #include "schedule/task.h"
+#include "schedule/task_handle.h"
 
 namespace vemo::vemoctl {
 namespace {
-
-struct FreeTask {
-  void operator()(VEMO_SCHED_TASK* task) const { VEMOSchedTaskFree(task); }
-};
 
 // A task list freed at scope exit.
 struct TaskList {
@@ -68,12 +64,12 @@ int List() {
 }
 
 // The stored task `id`, or null after reporting the failure in `status`.
-std::unique_ptr<VEMO_SCHED_TASK, FreeTask> Load(long id, int* status) {
-  std::unique_ptr<VEMO_SCHED_TASK, FreeTask> task(
-      static_cast<PVEMO_SCHED_TASK>(std::calloc(1, sizeof(VEMO_SCHED_TASK))));
+schedule::TaskHandle Load(long id, int* status) {
+  // A bare record: the stored task fills it whole, no defaults needed.
+  schedule::TaskHandle task(static_cast<PVEMO_SCHED_TASK>(std::calloc(1, sizeof(VEMO_SCHED_TASK))));
   if (!task || VEMOSchedTaskGetByID(id, task.get()) != 0) {
     *status = LibraryFailure("VEMOSchedTaskGetByID " + std::to_string(id));
-    task.reset();
+    return schedule::TaskHandle();
   }
   return task;
 }
@@ -92,10 +88,10 @@ int Show(long id) {
     const char* key = parm_table[i].szKey;
     const char* value = VLIBCSzHashGetValue(hash.get(), key);
     if (parm_table[i].fPersist && value != nullptr) {
-      std::printf("%s=%s\n", key, std::string(key) == "cmd" ? task->Cmd : value);
+      std::printf("%s=%s\n", key, std::string(key) == "cmd" ? task.get()->Cmd : value);
     }
   }
-  std::printf("next trigger time=%s\n", task->NextTriggerTime);
+  std::printf("next trigger time=%s\n", task.get()->NextTriggerTime);
   return 0;
 }
 
@@ -107,7 +103,7 @@ int Run(long id) {
   }
   for (int i = 0; i < VEMOSchedBackendCount(); ++i) {
     const VEMO_SCHED_BACKEND* backend = VEMOSchedBackendGet(i);
-    if (backend->number != task->Backend || backend->run == nullptr) {
+    if (backend->number != task.get()->Backend || backend->run == nullptr) {
       continue;
     }
     int run_status = 0;

@@ -6,10 +6,10 @@
 #include "core/log.h"
 #include "core/section.h"
 #include "migration/backup/backup_steps.h"
-#include "migration/tasks/task_handle.h"
 #include "migration/tasks/week_text.h"
 #include "schedule/crontab.h"
 #include "schedule/task.h"
+#include "schedule/task_handle.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ KindApp AppOf(int kind) {
 // Stores the job's schedule as a new task and removes its crontab line. The new task's
 // ID, or -1 after logging a failure.
 int CreateTask(const char* szCmd, const char* szSection, int kind, const VEMOSCHEDULE& entry) {
-  vemo::updater::TaskHandle task(VEMOSchedTaskAlloc());
+  vemo::schedule::TaskHandle task(VEMOSchedTaskAlloc());
   if (!task) {
     vemo::Log(LOG_ERR, "%s:%d Failed to new task. " VEMO_ERROR_FORMAT, kSource, __LINE__,
               VEMO_ERROR_ARGS);

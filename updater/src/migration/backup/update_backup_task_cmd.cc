@@ -5,7 +5,7 @@
 #include "core/section.h"
 #include "migration/backup/backup_jobs.h"
 #include "migration/backup/backup_steps.h"
-#include "migration/tasks/task_handle.h"
+#include "schedule/task_handle.h"
 
 namespace {
 constexpr char kSource[] = "updater_lib";
@@ -28,7 +28,7 @@ int UpdateBackupTaskCmd(const char* szFile, const char* szTool, const char* szFo
     if (id < 1) {
       continue;
     }
-    vemo::updater::TaskHandle task(VEMOSchedTaskAlloc());
+    vemo::schedule::TaskHandle task(VEMOSchedTaskAlloc());
     if (!task) {
       vemo::Log(LOG_ERR, "%s:%d Failed to malloc task", kSource, __LINE__);
       return -1;

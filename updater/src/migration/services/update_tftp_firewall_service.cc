@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "core/log.h"
 #include "migration/services/service_steps.h"
 #include "platform/env.h"
+#include "service/owned_records.h"
 #include "service/service_conf.h"
 
 namespace {
@@ -18,13 +18,6 @@ constexpr char kServicesDir[] = "/usr/vemo/etc/services.d/";
 constexpr char kTftpFile[] = "vemo_tftpsys.sc";
 constexpr char kTftp[] = "TFTP";
 constexpr int kTftpPort = 69;
-
-struct PortListFree {
-  void operator()(VEMO_SERVICE_CONF_PORT* list) const { VEMOServiceConfPortFree(list); }
-};
-struct SectionListFree {
-  void operator()(VEMO_SERVICE_CONF_SECTION* list) const { VEMOServiceConfSectionFree(list); }
-};
 
 // Copies `text` into the fixed-size field `field`.
 template <size_t N>
@@ -49,7 +42,7 @@ int UpdateTftpFirewallService(void) {
   port.endPort = kTftpPort;
   VEMO_SERVICE_CONF_PORT* ports = nullptr;
   const int composed_port = VEMOServiceComposePortInfo(&port, &ports);
-  std::unique_ptr<VEMO_SERVICE_CONF_PORT, PortListFree> owned_ports(ports);
+  vemo::service::OwnedPorts owned_ports(ports);
   if (composed_port != 0) {
     return -1;
   }
@@ -66,7 +59,7 @@ int UpdateTftpFirewallService(void) {
   section.dstPorts = ports;
   VEMO_SERVICE_CONF_SECTION* sections = nullptr;
   const int composed_section = VEMOServiceComposeSectionInfo(&section, &sections);
-  std::unique_ptr<VEMO_SERVICE_CONF_SECTION, SectionListFree> owned_sections(sections);
+  vemo::service::OwnedSections owned_sections(sections);
   if (composed_section != 0) {
     return -1;
   }

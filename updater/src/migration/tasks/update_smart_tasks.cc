@@ -11,13 +11,13 @@
 #include "core/log.h"
 #include "migration/tasks/disk_path.h"
 #include "migration/tasks/shell_text.h"
-#include "migration/tasks/task_handle.h"
 #include "migration/tasks/task_steps.h"
 #include "migration/tasks/week_text.h"
 #include "platform/env.h"
 #include "platform/handles.h"
 #include "schedule/crontab.h"
 #include "schedule/task.h"
+#include "schedule/task_handle.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ int UpdateSmartTasks(void) {
     unlink(path.c_str());
     return 0;
   }
-  vemo::updater::TaskHandle task(VEMOSchedTaskAlloc());
+  vemo::schedule::TaskHandle task(VEMOSchedTaskAlloc());
   size_t converted = 0;
   if (!task) {
     vemo::Log(LOG_ERR, "%s:%d Failed to new task. " VEMO_ERROR_FORMAT, kSource, __LINE__,

@@ -1,23 +1,20 @@
 #include <cstdlib>
-#include <memory>
 
 #include "core/error.h"
 #include "core/log.h"
 #include "schedule/task.h"
+#include "schedule/task_handle.h"
 #include "task/task_dispatch.h"
 #include "task/task_notification.h"
 
 namespace {
 constexpr char kSource[] = "sched_task_edit";
-
-struct Free {
-  void operator()(void* block) const { std::free(block); }
-};
 }  // namespace
 
 int VEMOSchedTaskEdit(PVEMO_SCHED_TASK pTask) {
   VEMO_REQUIRE(pTask != nullptr, "((void *)0) != pTask", -1);
-  std::unique_ptr<VEMO_SCHED_TASK, Free> stored(
+  // A bare record: the stored task fills it whole.
+  vemo::schedule::TaskHandle stored(
       static_cast<PVEMO_SCHED_TASK>(std::calloc(1, sizeof(VEMO_SCHED_TASK))));
   if (!stored) {
     VLIBCErrorSet(VLIBC_ERR_OUT_OF_MEMORY, kSource, __LINE__);

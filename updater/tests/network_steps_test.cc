@@ -199,22 +199,54 @@ TEST_F(NetworkStepsTest, NorvantaRecordGetsItsHeartbeatUpToItsBuild) {
                                    "err\tupdater_lib:N UpdateDDNSConf for Norvanta Success\n"));
 }
 
-TEST_F(NetworkStepsTest, NorvantaRecordWithoutARequiredKeyIsRemoved) {
-  root_.Write("/tmp/ddns.status", "Norvanta=\"failed\"\nOther=\"ok\"\n");
-  root_.Write("/tmp/ddns.lastupdated", "Norvanta=\"2020-01-01 10:00\"\n");
-  root_.Write(kDdnsConf,
-              "[Norvanta]\n\tservice=true\n\thostname=nas.example.net\n\tusername=me\n"
-              "\tpasswd=pw\n" +
-                  std::string(kOther));
-  EXPECT_EQ(Migrate("before_service_start", 2636), 0);
-  EXPECT_EQ(root_.Read(kDdnsConf), kOther);
-  EXPECT_EQ(root_.Read("/tmp/ddns.status"), "Other=\"ok\"\n");
-  EXPECT_EQ(root_.Read("/tmp/ddns.lastupdated"), "");
-  const std::string log = StepLog();
-  EXPECT_THAT(log, HasSubstr("Get Norvanta[enable_heartbeat] = NULL\n"));
-  EXPECT_THAT(log, ::testing::Not(HasSubstr("UpdateDDNSConf")));
+TEST_F(NetworkStepsTest, NorvantaRecordIsNeverRemovedByItsRead) {
+  constexpr char kStatus[] = "Norvanta=\"failed\"\nOther=\"ok\"\n";
+  constexpr char kLastUpdated[] = "Norvanta=\"2020-01-01 10:00\"\n";
+  const std::string kAccount = "\thostname=nas.example.net\n\tusername=me\n\tpasswd=pw\n";
+  const struct {
+    const char* name;
+    std::string record;
+    std::string after;  // "" for the record unchanged
+    std::string log;
+  } cases[] = {
+      // Written before the heartbeat switch existed: the switch is turned on, the account
+      // stays.
+      {"no heartbeat switch", "[Norvanta]\n\tservice=true\n" + kAccount,
+       "[Norvanta]\n\tprovider=Norvanta\n\tnet=LAN\n\tpasswd=pw\n\tip=0.0.0.0\n"
+       "\tstatus=failed\n\thostname=nas.example.net\n\tservice=true\n"
+       "\tenable_heartbeat=yes\n\tusername=me\n",
+       "err\tupdater_lib:N UpdateDDNSConf for Norvanta Success\n"},
+      {"empty heartbeat switch", "[Norvanta]\n\tservice=false\n\tenable_heartbeat=\n" + kAccount,
+       "[Norvanta]\n\tprovider=Norvanta\n\tnet=LAN\n\tpasswd=pw\n\tip=0.0.0.0\n"
+       "\tstatus=failed\n\thostname=nas.example.net\n\tservice=false\n"
+       "\tenable_heartbeat=yes\n\tusername=me\n",
+       "err\tupdater_lib:N UpdateDDNSConf for Norvanta Success\n"},
+      // A record that cannot be used is reported and left to the user.
+      {"no host name",
+       "[Norvanta]\n\tservice=true\n\tusername=me\n\tpasswd=pw\n\tenable_heartbeat=no\n", "",
+       "): Get Norvanta[hostname] = NULL\n"},
+      {"no user name", "[Norvanta]\n\thostname=nas.example.net\n\tusername=\n\tpasswd=pw\n", "",
+       "): Get Norvanta[username] = NULL\n"},
+      {"no password", "[Norvanta]\n\thostname=nas.example.net\n\tusername=me\n", "",
+       "): Get Norvanta[passwd] = NULL\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    root_.Write("/tmp/ddns.status", kStatus);
+    root_.Write("/tmp/ddns.lastupdated", kLastUpdated);
+    root_.Write(kDdnsConf, c.record + kOther);
+    EXPECT_EQ(Migrate("before_service_start", 2636), 0);
+    EXPECT_EQ(root_.Read(kDdnsConf), (c.after.empty() ? c.record : c.after) + kOther);
+    EXPECT_EQ(root_.Read("/tmp/ddns.status"), kStatus);
+    EXPECT_EQ(root_.Read("/tmp/ddns.lastupdated"), kLastUpdated);
+    EXPECT_THAT(StepLog(), HasSubstr("err\tupdater:N update config for version: 2636\n"));
+    EXPECT_THAT(StepLog(), HasSubstr(c.log));
+    // A record is either used or reported.
+    EXPECT_THAT(StepLog(), ::testing::Not(HasSubstr(c.after.empty() ? "UpdateDDNSConf" : "NULL")));
+  }
 
   // No record: nothing to do, and nothing said.
+  root_.Write(kDdnsConf, kOther);
   EXPECT_EQ(Migrate("before_service_start", 2636), 0);
   EXPECT_EQ(root_.Read(kDdnsConf), kOther);
   EXPECT_THAT(StepLog(), ::testing::Not(HasSubstr("Norvanta")));

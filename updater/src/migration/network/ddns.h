@@ -20,9 +20,9 @@ struct VEMO_DDNS_CONFIG {
   char szLastUpdated[20];
 };
 
-// Reads the record of `szProvider`. Returns 1, 0 when the provider has no section, -1
-// when the store cannot be read or a required key is missing (a record without its host
-// name, user name, password or heartbeat switch is removed).
+// Reads the record of `szProvider`; a missing heartbeat switch reads as "no". Returns 1,
+// 0 when the provider has no section, -1 (logged) when the store cannot be read or the
+// host name, user name, password or manual address is missing. Never changes the store.
 int VEMODDNSConfigGet(const char* szProvider, VEMO_DDNS_CONFIG* pConfig);
 
 // Writes the record of `szProvider` (an empty service removes it). With net "LAN" or

@@ -71,6 +71,8 @@ int VEMODDNSConfigGet(const char* szProvider, VEMO_DDNS_CONFIG* pConfig) {
   const char* provider = value("provider");
   Copy(pConfig->szProvider, provider != nullptr ? provider : szProvider);
 
+  // The account. A record without it is reported and stays as the user left it: a read
+  // never removes a record.
   const struct {
     const char* key;
     char* field;
@@ -79,18 +81,19 @@ int VEMODDNSConfigGet(const char* szProvider, VEMO_DDNS_CONFIG* pConfig) {
       {"hostname", pConfig->szHostname, sizeof pConfig->szHostname},
       {"username", pConfig->szUsername, sizeof pConfig->szUsername},
       {"passwd", pConfig->szPasswd, sizeof pConfig->szPasswd},
-      {"enable_heartbeat", pConfig->szEnableHeartbeat, sizeof pConfig->szEnableHeartbeat},
   };
   for (const auto& entry : required) {
     const char* text = value(entry.key);
     if (text == nullptr) {
       vemo::Log(LOG_ERR, "%s(%s:%d): Get %s[%s] = NULL\n", kFunction, kSource, __LINE__, szProvider,
                 entry.key);
-      VEMODDNSConfigDel(szProvider);
       return -1;
     }
     std::snprintf(entry.field, entry.size, "%s", text);
   }
+  // Records written before the heartbeat switch existed have it off.
+  const char* heartbeat = value("enable_heartbeat");
+  Copy(pConfig->szEnableHeartbeat, heartbeat != nullptr ? heartbeat : "no");
 
   const char* net = value("net");
   Copy(pConfig->szNet, net != nullptr ? net : "LAN");

@@ -322,6 +322,9 @@ TEST_F(ServiceStepTest, SmbProtocolCeilingRemovedFromBothFiles) {
       // Keys are compared as written.
       {"other case", "[global]\nMax Protocol = smb2\n", kUntouched, 0,
        "[global]\nMax Protocol = smb2\n", kUntouched, ""},
+      // An empty [global] holds no ceiling to remove.
+      {"empty [global]", "[global]\n", "[global]\n[homes]\n", 0, "[global]\n",
+       "[global]\n[homes]\n", ""},
       {"defaults without [global]", "[homes]\n\tmax protocol=smb2\n",
        "[global]\n\tmax protocol=smb2\n", -1, "[homes]\n\tmax protocol=smb2\n", "[global]\n",
        "err\tupdater_lib:N VLIBCFileGetSection(/usr/vemo/etc.defaults/smb.conf, global) fail "},
@@ -553,6 +556,22 @@ TEST_F(ServiceMigrationFlowTest, StepsReportInTableOrder) {
     }
   }
   EXPECT_EQ(log, expected);
+}
+
+TEST_F(ServiceMigrationFlowTest, AGlobalSectionLeftEmptyPassesEveryLaterBoot) {
+  // "max protocol" alone in [global]: the first boot empties the section.
+  MakeOldAppliance();
+  root_->Write("/usr/vemo/etc.defaults/smb.conf", "[global]\n\tmax protocol=smb2\n");
+  root_->Write("/usr/vemo/etc/smb.conf",
+               "[global]\n\tmax protocol=smb2\n[homes]\n\tbrowseable=no\n");
+  std::map<std::string, std::string> expected = Expected(9999, 1);
+  expected["/usr/vemo/etc.defaults/smb.conf"] = "[global]\n";
+  expected["/usr/vemo/etc/smb.conf"] = "[global]\n[homes]\n\tbrowseable=no\n";
+  for (int boot = 1; boot <= 3; ++boot) {
+    SCOPED_TRACE(boot);
+    EXPECT_EQ(RunConfig(9999), 0) << root_->Syslog();
+    EXPECT_EQ(ApplianceFiles(*root_), expected);
+  }
 }
 
 TEST_F(ServiceMigrationFlowTest, AFailingStepFailsTheRunAndTheOthersStillRun) {

@@ -12,6 +12,13 @@ constexpr char kSource[] = "updater_lib";
 constexpr char kGlobal[] = "global";
 constexpr char kMaxProtocol[] = "max protocol";
 
+// Whether the file has a section of that name, even one without entries.
+bool HasSection(const char* path, const char* name) {
+  vemo::core::SzList names(VLIBCSzListAlloc(1024));
+  return names && VLIBCFileEnumSection(path, names.ref()) >= 0 &&
+         VLIBCSzListFind(names.get(), name) >= 0;
+}
+
 }  // namespace
 
 int RemoveSmbMaxProtocol(const char* szPath) {
@@ -23,7 +30,11 @@ int RemoveSmbMaxProtocol(const char* szPath) {
               VEMO_ERROR_ARGS);
     return -1;
   }
-  if (VLIBCFileGetSection(szPath, kGlobal, global.ref()) <= 0) {
+  const int entries = VLIBCFileGetSection(szPath, kGlobal, global.ref());
+  if (entries == 0 && HasSection(szPath, kGlobal)) {
+    return 0;  // an empty [global] sets no ceiling
+  }
+  if (entries <= 0) {
     vemo::Log(LOG_ERR, "%s:%d VLIBCFileGetSection(%s, %s) fail (%m)" VEMO_ERROR_FORMAT, kSource,
               __LINE__, path.c_str(), kGlobal, VEMO_ERROR_ARGS);
     return -1;

@@ -45,8 +45,8 @@ int BackupMailkeeperOldConf(void);
 int UpdateTftpFirewallService(void);
 
 // Removes "max protocol" from the "[global]" section of the SMB configuration file
-// `szPath` (an appliance path). 0 when it is gone or was never there; -1 when the
-// section cannot be read or written.
+// `szPath` (an appliance path). 0 when it is gone or was never there (an empty section
+// included); -1 when the section is missing or cannot be read or written.
 int RemoveSmbMaxProtocol(const char* szPath);
 
 // RemoveSmbMaxProtocol on the factory and the user SMB configuration, both always. -1

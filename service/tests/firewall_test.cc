@@ -142,6 +142,14 @@ TEST_F(FirewallTest, PortsFromTheSettings) {
       {"ftpport=\nftplowport=0\nftphighport=0\n", "ftp", "1:21,55536-55543"},
       {"ftplowport=30000\nftphighport=0\n", "ftp", "1:21,55536-55543"},
       {"ftplowport=30000\n", "ftp", "1:21"},
+      // The settings writer's empty values count as missing.
+      {"ftpport=\"\"\n", "ftp", "1:21"},
+      {"ftpport=\"\"\nftplowport=\"\"\nftphighport=\"\"\n", "ftp", "1:21"},
+      {"ftplowport=\"\"\nftphighport=\"0\"\n", "ftp", "1:21"},
+      // A passive range that is not one goes alone; the control port stays.
+      {"ftpport=2121\nftplowport=3000x\nftphighport=30100\n", "ftp", "1:2121"},
+      {"ftplowport=30000\nftphighport=70000\n", "ftp", "1:21"},
+      {"ftpport=21x\nftplowport=30000\nftphighport=30100\n", "ftp", "absent"},
       {"admin_port=\n", "wmx", "absent"},
       {"admin_port=50x\n", "wmx", "absent"},
   };
@@ -152,6 +160,11 @@ TEST_F(FirewallTest, PortsFromTheSettings) {
     EXPECT_EQ(Ports(c.service), c.ports) << c.settings;
   }
   EXPECT_NE(root_.Syslog().find("err\tfirewall_service_enum:N illegal ports number, port=50x\n"),
+            std::string::npos);
+  EXPECT_NE(root_.Syslog().find("err\tfirewall_service_enum:N illegal ports number, "
+                                "port=3000x-30100\n"),
+            std::string::npos);
+  EXPECT_NE(root_.Syslog().find("err\tfirewall_service_enum:N illegal ports number, port=21x\n"),
             std::string::npos);
 }
 

@@ -72,14 +72,22 @@ std::string DefaultPassiveRange() {
   return "55536-" + std::to_string(55535 + 2 * (max_services / 32));
 }
 
-// The FTP server's control port ("21" unless set) and its passive range.
+// Whether a registry port string is a port or two ports joined by a hyphen.
+bool IsPortString(const std::string& text) {
+  std::vector<vemo::service::PortSpan> spans;
+  return text.find(',') == std::string::npos &&
+         vemo::service::ParsePortList(text, '-', false, &spans);
+}
+
+// The FTP server's control port ("21" when missing or empty, as the settings writer
+// leaves it) and its passive range, when both ends are set.
 Provided FtpPorts(std::vector<std::string>* ports) {
   std::string port;
   const Provided control = Setting("ftpport", "ftpport", &port);
   if (control == Provided::kFailed) {
     return control;
   }
-  ports->push_back(control == Provided::kPorts ? port : "21");
+  ports->push_back(port.empty() ? "21" : port);
   std::string low;
   std::string high;
   const Provided has_low = Setting("ftplowport", "ftp low/high port", &low);
@@ -87,8 +95,15 @@ Provided FtpPorts(std::vector<std::string>* ports) {
   if (has_low == Provided::kFailed || has_high == Provided::kFailed) {
     return Provided::kFailed;
   }
-  if (has_low == Provided::kPorts && has_high == Provided::kPorts) {
-    ports->push_back(low != "0" && high != "0" ? low + "-" + high : DefaultPassiveRange());
+  if (low.empty() || high.empty()) {
+    return Provided::kPorts;
+  }
+  const std::string range = low != "0" && high != "0" ? low + "-" + high : DefaultPassiveRange();
+  // A range that is not one is left out alone: the control port stays open.
+  if (IsPortString(range)) {
+    ports->push_back(range);
+  } else {
+    vemo::Log(LOG_ERR, "%s:%d illegal ports number, port=%s", kSource, __LINE__, range.c_str());
   }
   return Provided::kPorts;
 }
@@ -181,13 +196,6 @@ const BuiltinService kBuiltins[] = {
     {"ipp", nullptr, 0, "firewall", "firewall_service_desc_ipp", "firewall",
      "firewall_service_opt_ipp", kTcp, "631", nullptr, 0, nullptr},
 };
-
-// Whether a registry port string is a port or two ports joined by a hyphen.
-bool IsPortString(const std::string& text) {
-  std::vector<vemo::service::PortSpan> spans;
-  return text.find(',') == std::string::npos &&
-         vemo::service::ParsePortList(text, '-', false, &spans);
-}
 
 // 1 unless the factory settings hold `key` with a value other than "yes".
 int Supported(const char* key) {

@@ -2,8 +2,11 @@
 // process against a simulated root; the updater's configuration flow runs as the
 // appliance's boot runs it, with the process's TZ and the simulation's clock set, and
 // its files are compared byte for byte.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -45,6 +48,27 @@ void WriteZones(const TempRoot& root) {
 }
 
 using TimeStepTest = StepTest;
+
+// For its lifetime, the programs this process starts cannot make a file longer than
+// `bytes`: a write beyond it fails, as on a disk without room for it.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    const struct rlimit limit = {bytes, old_.rlim_max};
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  void (*handler_)(int);
+  struct rlimit old_ = {};
+};
 
 TEST_F(TimeStepTest, ZoneGetReportsTheSizeItNeeds) {
   root_.Write(VEMO_INFO_FILE, "timezone=\"Amsterdam\"\n");
@@ -385,6 +409,51 @@ TEST_F(TimeMigrationFlowTest, OnlyServiceStartAndAllRunTheSteps) {
   MakeOldAppliance();
   EXPECT_EQ(RunConfig(2520, "all"), 0);
   EXPECT_EQ(Files(), Expected(2520));
+}
+
+TEST_F(TimeMigrationFlowTest, ASwitchWhoseNewKeyCannotBeWrittenStaysForTheNextBoot) {
+  // A comment makes the settings file far longer than every other file the run writes;
+  // the keys follow it.
+  const std::string kComment = "# " + std::string(16384, '-') + "\n";
+  const std::string kKeys = "maxlanport=\"1\"\nhostname=\"nas\"\ntimezone=\"Amsterdam\"\n";
+  // The settings after the comment (which the steps keep).
+  const auto keys = [&] {
+    const std::string settings = root_->Read(VEMO_INFO_FILE);
+    EXPECT_EQ(settings.rfind(kComment, 0), 0u);
+    return settings.substr(std::min(settings.size(), kComment.size()));
+  };
+  const struct {
+    unsigned build;
+    const char* old_switch;
+    const char* message;
+  } cases[] = {
+      {2520, "run_ntpdate=\"yes\"\n",
+       "err\tupdater_lib:N Failed to add run_ntpd in /etc/vemoinfo.conf.[0x0B00 "},
+      {2615, "run_ntpd=\"yes\"\n",
+       "err\tupdater_lib:N Failed to add run_ntp_client in /etc/vemoinfo.conf. [0x0B00 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.build);
+    MakeOldAppliance();
+    const std::string before = kKeys + c.old_switch + "run_ntp_server=\"no\"\n";
+    root_->Write(VEMO_INFO_FILE, kComment + before);
+    {
+      // Room for the settings file as it is, not for one key more.
+      ScopedFileSizeLimit limit(kComment.size() + before.size());
+      EXPECT_EQ(RunConfig(c.build), 255);
+    }
+    EXPECT_EQ(keys(), before);
+    EXPECT_THAT(root_->Syslog(), HasSubstr(c.message));
+    EXPECT_THAT(root_->Syslog(), ::testing::Not(HasSubstr("Failed to remove run_ntp")));
+    // With room again, the next boot finishes the change.
+    EXPECT_EQ(RunConfig(c.build), 0);
+    EXPECT_EQ(keys(), kKeys + "run_ntp_server=\"no\"\nrun_ntp_client=\"yes\"\n");
+    std::map<std::string, std::string> expected = Expected(c.build);
+    expected.erase(VEMO_INFO_FILE);
+    std::map<std::string, std::string> files = Files();
+    files.erase(VEMO_INFO_FILE);
+    EXPECT_EQ(files, expected);
+  }
 }
 
 TEST_F(TimeMigrationFlowTest, AZoneThatDoesNotExistFailsTheRunAndChangesNothing) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -172,6 +173,24 @@ TEST_F(SettingsStepsTest, DomainDnsBecomesTheStaticDnsServerUpToItsBuild) {
                                    "err\tnet_dns_set:N Invaild Argument (IsIpAddress(szIp))=[0]\n"
                                    "err\tupdater:N update config for version: 2636\n"));
   EXPECT_EQ(root_.Read(kInfo), Settings(""));
+}
+
+TEST_F(SettingsStepsTest, DomainDnsStaysUntilItsServerIsSet) {
+  const std::string kBefore = Settings("domain_dns=\"192.168.1.5\"\ndns_mode=\"auto\"\n");
+  root_.Write(kInfo, kBefore);
+  // A directory in the way of the static resolver file: the server cannot be set.
+  root_.MakeDir("/etc/resolv.conf.static");
+  EXPECT_EQ(Migrate("before_service_start", 2615), 255);
+  EXPECT_EQ(root_.Read(kInfo), kBefore);
+  EXPECT_FALSE(root_.Exists("/etc/resolv.conf"));
+  EXPECT_THAT(StepLog(), HasSubstr("err\tupdater:N update config for version: 2615\n"
+                                   "err\tnet_dns_set:N Failed to write /etc/resolv.conf.static["));
+  // The next boot sets it, and only then the key goes.
+  std::filesystem::remove(root_.Host("/etc/resolv.conf.static"));
+  EXPECT_EQ(Migrate("before_service_start", 2615), 0);
+  EXPECT_EQ(root_.Read("/etc/resolv.conf"), "nameserver\t192.168.1.5\n");
+  EXPECT_EQ(root_.Read(kInfo), Settings("dns_mode=\"static\"\n"));
+  EXPECT_FALSE(root_.Exists("/etc/resolv.conf.static"));
 }
 
 TEST_F(SettingsStepsTest, ResolverChangeReloadsTheDdnsDaemons) {

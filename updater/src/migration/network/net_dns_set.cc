@@ -1,4 +1,3 @@
-#include <arpa/inet.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include "core/key_value.h"
 #include "core/log.h"
 #include "core/proc.h"
+#include "migration/network/dns_server_address.h"
 #include "migration/network/net.h"
 #include "platform/env.h"
 #include "service/net_service.h"
@@ -26,11 +26,6 @@ constexpr char kResolver[] = "/etc/resolv.conf";
 constexpr char kDdnsPid[] = "/var/run/ddnsd.pid";
 constexpr char kHeartbeatPid[] = "/var/run/ddns_heartbeat.pid";
 constexpr int kLockWaitSeconds = 5;
-
-bool IsIpAddress(const char* text) {
-  unsigned char address[sizeof(struct in6_addr)];
-  return inet_pton(AF_INET, text, address) == 1 || inet_pton(AF_INET6, text, address) == 1;
-}
 
 // The content of an appliance file; nothing when it cannot be read.
 std::optional<std::string> Content(const char* path) {
@@ -87,7 +82,7 @@ int UpdateResolver(const char* source) {
 }  // namespace
 
 int VEMONetDnsSet(const char* szIp) {
-  VEMO_REQUIRE(szIp != nullptr && szIp[0] != '\0' && IsIpAddress(szIp), "IsIpAddress(szIp)", -1);
+  VEMO_REQUIRE(szIp != nullptr && vemo::updater::IsDnsServerAddress(szIp), "IsIpAddress(szIp)", -1);
   const std::string content = std::string("nameserver\t") + szIp + "\n";
   if (VLIBCFileReplaceContent(kStaticResolver, content.data(), static_cast<int>(content.size())) <
       0) {

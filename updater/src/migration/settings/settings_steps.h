@@ -19,7 +19,8 @@ int MigrateCheckDomainConf(void);
 // Removes the disk deep-sleep keys on models without the feature; never fails.
 int MigrateCheckSataDeepSleep(void);
 
-// Makes the stored domain DNS server the static DNS server and removes the key.
+// Makes the stored domain DNS server the static DNS server and removes the key; an
+// address that could not be set stays for the next boot.
 int MigrateDomainDns(void);
 
 // Orders the name-service sources after the directory switches: LDAP first when bound

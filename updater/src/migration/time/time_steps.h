@@ -10,11 +10,12 @@
 int UpdateTimeZoneConf(void);
 
 // Renames the settings key "run_ntpdate" to "run_ntpd"; a missing key is only logged.
-// -1 when the new key could not be set or the old one removed.
+// The old key is removed only after the new one was set. -1 when either failed.
 int UpdateNtpToNtpd(void);
 
-// Renames "run_ntpd" to "run_ntp_client" (a missing key is only logged) and sets
-// "run_ntp_server" to "no". -1 when a key could not be written.
+// Renames "run_ntpd" to "run_ntp_client" (a missing key is only logged; the old key is
+// removed only after the new one was set) and sets "run_ntp_server" to "no". -1 when a
+// key could not be written.
 int UpdateNtpdToNtpClient(void);
 
 // Removes the "/usr/sbin/ntpdate" crontab line, and from "/etc/ntp.conf" the log file,

@@ -9,22 +9,21 @@ constexpr char kSource[] = "updater_lib";
 int UpdateNtpdToNtpClient(void) {
   int result = 0;
   char szValue[32] = {};
+  // The old switch goes only once the new one holds its value, so that a later boot can
+  // finish the change.
   if (VLIBCFileGetKeyValue(VEMO_INFO_FILE, "run_ntpd", szValue, sizeof szValue, 0) < 1) {
     vemo::Log(LOG_ERR, "%s:%d Failed to get run_ntpd in /etc/vemoinfo.conf. " VEMO_ERROR_FORMAT,
               kSource, __LINE__, VEMO_ERROR_ARGS);
-  } else {
-    if (VLIBCFileSetKeyValue(VEMO_INFO_FILE, "run_ntp_client", szValue, VEMO_INFO_FORMAT) < 0) {
-      vemo::Log(LOG_ERR,
-                "%s:%d Failed to add run_ntp_client in /etc/vemoinfo.conf. " VEMO_ERROR_FORMAT,
-                kSource, __LINE__, VEMO_ERROR_ARGS);
-      result = -1;
-    }
-    if (VLIBCFileRemoveKey(VEMO_INFO_FILE, "run_ntpd") < 0) {
-      vemo::Log(LOG_ERR,
-                "%s:%d Failed to remove run_ntpd in /etc/vemoinfo.conf. " VEMO_ERROR_FORMAT,
-                kSource, __LINE__, VEMO_ERROR_ARGS);
-      result = -1;
-    }
+  } else if (VLIBCFileSetKeyValue(VEMO_INFO_FILE, "run_ntp_client", szValue, VEMO_INFO_FORMAT) <
+             0) {
+    vemo::Log(LOG_ERR,
+              "%s:%d Failed to add run_ntp_client in /etc/vemoinfo.conf. " VEMO_ERROR_FORMAT,
+              kSource, __LINE__, VEMO_ERROR_ARGS);
+    result = -1;
+  } else if (VLIBCFileRemoveKey(VEMO_INFO_FILE, "run_ntpd") < 0) {
+    vemo::Log(LOG_ERR, "%s:%d Failed to remove run_ntpd in /etc/vemoinfo.conf. " VEMO_ERROR_FORMAT,
+              kSource, __LINE__, VEMO_ERROR_ARGS);
+    result = -1;
   }
   if (VLIBCFileSetKeyValue(VEMO_INFO_FILE, "run_ntp_server", "no", VEMO_INFO_FORMAT) < 0) {
     vemo::Log(LOG_ERR,

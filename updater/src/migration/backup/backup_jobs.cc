@@ -17,10 +17,22 @@ const BackupJobFile kS3BackupJobs = {VEMO_S3_BKP_CONF, "/usr/vemo/bin/vemonetbkp
 const BackupJobFile kLunBackupJobs = {VEMO_LUN_BKP_CONF, "/usr/vemo/bin/vemolunbkp",
                                       "%s --eq \"%s\""};
 
-std::string BackupJobCommand(const char* format, const char* tool, const char* job) {
-  const std::unique_ptr<char, void (*)(char*)> command(
-      VLIBCStrFormat(format, tool, DoubleQuotedText(job).c_str()), VLIBCStrFree);
+namespace {
+
+std::string Format(const char* format, const char* tool, const char* name) {
+  const std::unique_ptr<char, void (*)(char*)> command(VLIBCStrFormat(format, tool, name),
+                                                       VLIBCStrFree);
   return command ? command.get() : "";
+}
+
+}  // namespace
+
+std::string BackupJobCommand(const char* format, const char* tool, const char* job) {
+  return Format(format, tool, DoubleQuotedText(job).c_str());
+}
+
+std::string CrontabBackupJobCommand(const char* format, const char* tool, const char* job) {
+  return Format(format, tool, job);
 }
 
 }  // namespace vemo::updater

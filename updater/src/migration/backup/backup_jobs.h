@@ -21,6 +21,10 @@ extern const BackupJobFile kLunBackupJobs;
 // quotes, so its '\', '"', '$' and '`' get a backslash and it stays data whatever it holds.
 std::string BackupJobCommand(const char* format, const char* tool, const char* job);
 
+// `format` applied to `tool` and the job name `job` as older builds wrote it into the
+// crontab: the name as it stands. Only for finding those lines; never run it.
+std::string CrontabBackupJobCommand(const char* format, const char* tool, const char* job);
+
 }  // namespace vemo::updater
 
 #endif  // VEMO_UPDATER_MIGRATION_BACKUP_BACKUP_JOBS_H_

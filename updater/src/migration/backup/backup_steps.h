@@ -37,11 +37,13 @@ int UpdateBkpSharesToFolders(const char* szFile);
 // were walked; -1 when the section list cannot be allocated.
 int UpdateBackupSchedTasks(void);
 
-// Moves the crontab line of the job's command `szCmd` into a new scheduled task of the
-// job kind `kind` and sets the section's "schedule_id" to the task's ID, or to "-1" when
-// the job has no crontab line; LUN jobs also get "dest_type". 0, or -1 when the task or
-// "schedule_id" could not be written.
-int UpdateBackupSchedTask(const char* szCmd, const char* szFile, const char* szSection, int kind);
+// Moves the crontab line of the job's command `szCronCmd`, as older builds wrote it (the
+// job name unescaped), into a new scheduled task of the job kind `kind` that runs `szCmd`,
+// and sets the section's "schedule_id" to the task's ID, or to "-1" when the job has no
+// crontab line; LUN jobs also get "dest_type". 0, or -1 when the task or "schedule_id"
+// could not be written.
+int UpdateBackupSchedTask(const char* szCronCmd, const char* szCmd, const char* szFile,
+                          const char* szSection, int kind);
 
 // UpdateBackupTaskCmd on the four job files with their tools. Always 0.
 int UpdateBackupSchedSetting(void);

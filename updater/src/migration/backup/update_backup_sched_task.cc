@@ -36,9 +36,10 @@ KindApp AppOf(int kind) {
   }
 }
 
-// Stores the job's schedule as a new task and removes its crontab line. The new task's
-// ID, or -1 after logging a failure.
-int CreateTask(const char* szCmd, const char* szSection, int kind, const VEMOSCHEDULE& entry) {
+// Stores the job's schedule as a new task running `szCmd` and removes its crontab line,
+// found by `szCronCmd`. The new task's ID, or -1 after logging a failure.
+int CreateTask(const char* szCronCmd, const char* szCmd, const char* szSection, int kind,
+               const VEMOSCHEDULE& entry) {
   vemo::schedule::TaskHandle task(VEMOSchedTaskAlloc());
   if (!task) {
     vemo::Log(LOG_ERR, "%s:%d Failed to new task. " VEMO_ERROR_FORMAT, kSource, __LINE__,
@@ -81,9 +82,9 @@ int CreateTask(const char* szCmd, const char* szSection, int kind, const VEMOSCH
               VEMO_ERROR_ARGS);
     return -1;
   }
-  if (VEMOScheduleRemove(szCmd) != 0) {
+  if (VEMOScheduleRemove(szCronCmd) != 0) {
     vemo::Log(LOG_ERR, "%s:%d Failed to remove [%s] from /etc/crontab " VEMO_ERROR_FORMAT, kSource,
-              __LINE__, szCmd, VEMO_ERROR_ARGS);
+              __LINE__, szCronCmd, VEMO_ERROR_ARGS);
   }
   return id;
 }
@@ -102,11 +103,12 @@ bool HasScheduledTask(const char* szFile, const char* szSection) {
 
 }  // namespace
 
-int UpdateBackupSchedTask(const char* szCmd, const char* szFile, const char* szSection, int kind) {
+int UpdateBackupSchedTask(const char* szCronCmd, const char* szCmd, const char* szFile,
+                          const char* szSection, int kind) {
   long id = -1;
   VEMOSCHEDULE entry = {};
-  if (VEMOScheduleGet(szCmd, &entry) == 1) {
-    id = CreateTask(szCmd, szSection, kind, entry);
+  if (VEMOScheduleGet(szCronCmd, &entry) == 1) {
+    id = CreateTask(szCronCmd, szCmd, szSection, kind, entry);
     if (id < 0) {
       return -1;
     }

@@ -48,8 +48,11 @@ int UpdateBackupSchedTasks(void) {
       if (jobs == &vemo::updater::kLunBackupJobs && !LunJobKind(job, &kind)) {
         continue;
       }
-      UpdateBackupSchedTask(vemo::updater::BackupJobCommand(jobs->format, jobs->tool, job).c_str(),
-                            jobs->file, job, kind);
+      // Older builds wrote the name into the crontab as it stands; the task gets it escaped.
+      UpdateBackupSchedTask(
+          vemo::updater::CrontabBackupJobCommand(jobs->format, jobs->tool, job).c_str(),
+          vemo::updater::BackupJobCommand(jobs->format, jobs->tool, job).c_str(), jobs->file, job,
+          kind);
     }
   }
   return 0;

@@ -1,5 +1,7 @@
 #include "service/plugin.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -119,6 +121,35 @@ TEST_F(PluginTest, AScriptOverTwoSecondsIsStoppedAndTheNextStillRuns) {
   EXPECT_EQ(root_.Syslog(),
             "err\tplugin_action:N Fail to execute service plugin script "
             "(/usr/libexec/service/a_slow 4) [0x2E00 proc_timed_exec_with_env:N]\n");
+}
+
+// Whether the process `pid` has ended (gone, or a zombie not yet reaped).
+bool Ended(pid_t pid) {
+  const std::string stat = vemo::testing::ReadHostFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t state = stat.rfind(") ");
+  return state == std::string::npos || stat[state + 2] == 'Z';
+}
+
+TEST_F(PluginTest, AScriptThatDoesNotAnswerTheHandshakeInTimeIsSkipped) {
+  // It would answer only after a child of its own has slept for half a minute.
+  root_.Write("/usr/libexec/service/a_hung",
+              "#!/bin/sh\nsleep 30 &\necho $! > '" + root_.Host("/sleeper") + "'\nwait\necho 1.0\n",
+              0755);
+  Plugin("/usr/libexec/service/b_fast", "1.0\\n");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(VEMOPluginInit("service", "service", &handle_), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(Scripts(), std::vector<std::string>{"/usr/libexec/service/b_fast"});
+  EXPECT_EQ(root_.Syslog(),
+            "err\tplugin_init:N Plugin /usr/libexec/service/a_hung did not answer --sdk-mod-ver "
+            "within 2 seconds, skipped\n");
+  // What the script started was ended with it.
+  const pid_t sleeper = std::stoi("0" + root_.Read("/sleeper"));
+  ASSERT_GT(sleeper, 0);
+  for (int i = 0; i < 50 && !Ended(sleeper); ++i) {
+    usleep(100000);
+  }
+  EXPECT_TRUE(Ended(sleeper));
 }
 
 TEST_F(PluginTest, WithoutDirectoriesNothingRunsAndTheErrorCodeStays) {

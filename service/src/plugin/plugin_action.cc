@@ -12,6 +12,7 @@
 #include "owned_lists.h"
 #include "platform/env.h"
 #include "plugin_error_keeper.h"
+#include "script_time_limit.h"
 #include "service/plugin.h"
 
 namespace {
@@ -19,7 +20,6 @@ namespace {
 constexpr char kSource[] = "plugin_action";
 constexpr char kPath[] =
     "/sbin:/bin:/usr/sbin:/usr/bin:/usr/vemo/sbin:/usr/vemo/bin:/usr/local/sbin:/usr/local/bin";
-constexpr unsigned long kScriptSeconds = 2;
 constexpr int kErrFork = 0x9700;
 constexpr int kErrChildFailed = 0x8000;
 
@@ -55,7 +55,7 @@ bool SetEnvironment(const VEMO_PLUGIN_HANDLE* handle) {
     if (stat(env->Resolve(script).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
       continue;
     }
-    if (VLIBCProcTimedExecWithEnv(kScriptSeconds, script, option, nullptr) < 0) {
+    if (VLIBCProcTimedExecWithEnv(vemo::service::kScriptSeconds, script, option, nullptr) < 0) {
       vemo::Log(LOG_ERR, "%s:%d Fail to execute service plugin script (%s %d) " VEMO_ERROR_FORMAT,
                 kSource, __LINE__, script, kind, VEMO_ERROR_ARGS);
     }

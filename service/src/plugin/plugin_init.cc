@@ -1,6 +1,12 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,17 +15,22 @@
 
 #include "core/container_handle.h"
 #include "core/file_dir.h"
+#include "core/file_lock.h"
 #include "core/log.h"
+#include "core/proc.h"
 #include "owned_lists.h"
 #include "platform/env.h"
 #include "platform/handles.h"
 #include "plugin_error_keeper.h"
+#include "script_time_limit.h"
 #include "service/plugin.h"
 #include "text_field.h"
 
 namespace {
 
 constexpr char kSource[] = "plugin_init";
+// How long a killed script may take to be reaped.
+constexpr int kReapMs = 10000;
 
 // The interface version that the scripts of each module must speak.
 struct Module {
@@ -49,8 +60,76 @@ bool IsEventName(std::string_view event) {
          event.find('/') == std::string_view::npos;
 }
 
+// Runs `program` with "--sdk-mod-ver", its standard output on a pipe, and puts the first
+// line it prints (at most 1023 bytes) into *line. The script must answer and end within
+// the script time limit; one still running then is killed, with everything it started,
+// and *timed_out is set. False when it could not be run or did not end in time.
+bool AskVersion(const std::string& program, std::string* line, bool* timed_out) {
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  *timed_out = false;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    return false;
+  }
+  vemo::platform::UniqueFd read_end(fds[0]);
+  vemo::platform::UniqueFd write_end(fds[1]);
+  const auto deadline = steady_clock::now() + std::chrono::seconds(vemo::service::kScriptSeconds);
+  const auto ms_left = [&deadline] {
+    return std::max<long long>(
+        0, std::chrono::duration_cast<milliseconds>(deadline - steady_clock::now()).count());
+  };
+  std::fflush(nullptr);
+  const pid_t pid = VLIBCProcForkCloseIo();
+  if (pid == 0) {
+    // A process group of its own: whatever the script starts can be ended with it.
+    setsid();
+    VLIBCFileLockCloseAll();
+    if (dup2(write_end.get(), STDOUT_FILENO) == STDOUT_FILENO) {
+      execl(program.c_str(), program.c_str(), "--sdk-mod-ver", static_cast<char*>(nullptr));
+    }
+    _exit(255);
+  }
+  write_end.reset();
+  if (pid < 0) {
+    return false;
+  }
+  char buffer[1024];
+  size_t length = 0;
+  while (length < sizeof buffer - 1 && std::memchr(buffer, '\n', length) == nullptr) {
+    struct pollfd ready = {read_end.get(), POLLIN, 0};
+    const long long wait_ms = ms_left();
+    const int polled = wait_ms > 0 ? poll(&ready, 1, static_cast<int>(wait_ms)) : 0;
+    if (polled < 0 && errno == EINTR) {
+      continue;
+    }
+    const ssize_t got =
+        polled > 0 ? read(read_end.get(), buffer + length, sizeof buffer - 1 - length) : 0;
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      break;
+    }
+    length += static_cast<size_t>(got);
+  }
+  int status = 0;
+  if (VLIBCProcWaitChild(pid, static_cast<int>(ms_left()), &status) == 0) {
+    // This call's own child and its group, not processes found on the appliance.
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    VLIBCProcWaitChild(pid, kReapMs, &status);
+    *timed_out = true;
+    return false;
+  }
+  const char* end = static_cast<const char*>(std::memchr(buffer, '\n', length));
+  line->assign(buffer, end != nullptr ? static_cast<size_t>(end - buffer) + 1 : length);
+  return true;
+}
+
 // Whether the executable file `path` answers "--sdk-mod-ver" with a version
-// "MAJOR.MINOR" that `module` accepts: the same major and a minor not above its own.
+// "MAJOR.MINOR" that `module` accepts: the same major and a minor not above its own. A
+// script that does not answer in time is logged.
 bool SpeaksVersion(const std::string& path, const Module& module) {
   vemo::platform::Env* env = vemo::platform::Env::Current();
   const std::string resolved = env->Resolve(path);
@@ -59,10 +138,13 @@ bool SpeaksVersion(const std::string& path, const Module& module) {
       access(resolved.c_str(), X_OK) != 0) {
     return false;
   }
-  vemo::platform::UniquePipe pipe(
-      env->Popen(vemo::platform::ShellQuote(env->Program(path)) + " --sdk-mod-ver"));
-  char line[1024];
-  if (!pipe || std::fgets(line, sizeof line, pipe.get()) == nullptr) {
+  std::string line;
+  bool timed_out = false;
+  if (!AskVersion(env->Program(path), &line, &timed_out)) {
+    if (timed_out) {
+      vemo::Log(LOG_ERR, "%s:%d Plugin %s did not answer --sdk-mod-ver within %lu seconds, skipped",
+                kSource, __LINE__, path.c_str(), vemo::service::kScriptSeconds);
+    }
     return false;
   }
   const std::string version(vemo::service::TrimBlanks(line));

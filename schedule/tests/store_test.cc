@@ -152,7 +152,9 @@ TEST_F(StoreTest, CrontabFollowsTheStore) {
                   Section(6, "type=weekly\nweek=0000000\n") +
                   Section(7, "type=yearly\nstart month=0\nstart day=1\n") +
                   Section(8, "type=monthly\nstart day=0\n") +
-                  Section(9, "type=monthly\nstart day=15\n"));
+                  Section(9, "type=monthly\nstart day=15\n") + Section(10, "run hour=24\n") +
+                  Section(11, "run min=60\n") +
+                  Section(12, "run hour=17\nrepeat hour=3\nlast work hour=30\n"));
   ASSERT_EQ(vemoschedule_sync(), 0);
   EXPECT_EQ(root_.Read("/etc/crontab"),
             "# system lines\n"
@@ -161,11 +163,21 @@ TEST_F(StoreTest, CrontabFollowsTheStore) {
             "0\t8,12,16\t*\t*\t1,5\troot\t/tmp/vemoschedtask --run id=2\n"
             "30\t2\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=4\n"
             "30\t2\t1\t6\t*\troot\t/tmp/vemoschedtask --run id=5\n"
-            "30\t2\t15\t*\t*\troot\t/tmp/vemoschedtask --run id=9\n");
+            "30\t2\t15\t*\t*\troot\t/tmp/vemoschedtask --run id=9\n"
+            // Cron refuses hours past 23: the repeats stop there.
+            "30\t17,20,23\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=12\n");
   const std::string log = root_.Syslog();
   for (int id : {6, 7, 8}) {
     EXPECT_NE(log.find("task [" + std::to_string(id) + "] can never run"), std::string::npos);
   }
+  // A time that no day has gets no line either.
+  EXPECT_NE(
+      log.find("task [10] runs at hour 24 minute 30, no time of day; no crontab line is written"),
+      std::string::npos)
+      << log;
+  EXPECT_NE(
+      log.find("task [11] runs at hour 2 minute 60, no time of day; no crontab line is written"),
+      std::string::npos);
 }
 
 TEST_F(StoreTest, ACrontabThatCannotBeReadFailsTheSync) {

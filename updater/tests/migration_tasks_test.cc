@@ -3,6 +3,7 @@
 // they leave.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -193,20 +194,60 @@ TEST_F(TaskStepTest, SmartLinesNotConvertedStayForTheNextBoot) {
 }
 
 TEST_F(TaskStepTest, SmartLinesOfOddValues) {
-  root_.Write(kCrontab, "");
+  root_.Write(kCrontab, "0\t3\t*\t*\t*\troot\t/usr/vemo/bin/smartctl -t short /dev/sda\n");
+  const std::string kOutsideTheDay =
+      "/dev/sdb\tquick\t7f\t24:00\n/dev/sdc\tquick\t7f\t3:60\n/dev/sdd\tquick\t7f\t-1:00\n";
   root_.Write(VEMO_SMART_TASKS_FILE,
-              "/dev/sda\tquick\t0\t3:00\n"
               "/dev/sdb\tquick\t7f\t24:00\n"
-              "/dev/my disk\tquick\t7f\t3:00\n");
-  // The scheduler takes what it is given; a disk path with a blank does not scan.
-  EXPECT_EQ(UpdateSmartTasks(), 0);
-  EXPECT_FALSE(root_.Exists(VEMO_SMART_TASKS_FILE));
-  EXPECT_THAT(StoredTask(1), HasSubstr("run hour=3\n"));
-  EXPECT_THAT(StoredTask(1), HasSubstr("week=0000000\n"));
-  EXPECT_THAT(StoredTask(1), HasSubstr("type=weekly\n"));
-  EXPECT_THAT(StoredTask(2), HasSubstr("run hour=24\n"));
-  EXPECT_THAT(StoredTask(2), HasSubstr("type=daily\n"));
-  EXPECT_EQ(StoredTask(3), "");
+              "/dev/sda\tquick\t0\t3:00\n"
+              "/dev/sdc\tquick\t7f\t3:60\n"
+              "/dev/my disk\tquick\t7f\t3:00\n"
+              "/dev/sdd\tquick\t7f\t-1:00\n");
+  // The scheduler takes a test on no weekday; a disk path with a blank does not scan; a
+  // time that no day has would give a crontab line that cron refuses: that line stays.
+  for (int boot = 0; boot < 2; ++boot) {
+    EXPECT_EQ(UpdateSmartTasks(), -1);
+    EXPECT_EQ(root_.Read(VEMO_SMART_TASKS_FILE), kOutsideTheDay);
+    EXPECT_THAT(root_.Read(kCrontab), Not(HasSubstr("smartctl")));
+    const auto kept = [](const std::string& disk, const std::string& time) {
+      return "err\tupdater_lib:N The SMART test of " + disk + " at " + time +
+             " is at no time of day; its line stays in /usr/vemo/etc/smarttasks.info\n";
+    };
+    // The task on no weekday gets no crontab line either.
+    const std::string never =
+        boot == 0 ? "err\tvemoschedule_to_cronline:N task [1] can never run; no crontab line is "
+                    "written\n"
+                  : "";
+    EXPECT_EQ(TakeLog(),
+              kept("/dev/sdb", "hour 24 minute 0") + never + kept("/dev/sdc", "hour 3 minute 60") +
+                  kept("/dev/sdd", "hour -1 minute 0") +
+                  "err\tupdater_lib:N Failed to move smarttasks.info to task scheduler\n");
+    EXPECT_THAT(StoredTask(1), HasSubstr("run hour=3\n"));
+    EXPECT_THAT(StoredTask(1), HasSubstr("week=0000000\n"));
+    EXPECT_THAT(StoredTask(1), HasSubstr("type=weekly\n"));
+    EXPECT_EQ(StoredTask(2), "");
+    TakeLog();
+  }
+}
+
+TEST_F(TaskStepTest, AnUnreadableSmartFileStays) {
+  const std::string kLines = "/dev/sda\tquick\t7f\t3:15\n";
+  root_.Write(VEMO_SMART_TASKS_FILE, kLines);
+  EXPECT_EQ(WithUnreadableFile(root_, VEMO_SMART_TASKS_FILE, [] { return UpdateSmartTasks(); }),
+            255);
+  chmod(root_.Host(VEMO_SMART_TASKS_FILE).c_str(), 0644);
+  EXPECT_EQ(root_.Read(VEMO_SMART_TASKS_FILE), kLines);
+  EXPECT_EQ(TakeLog(),
+            "err\tupdater_lib:N Failed to read /usr/vemo/etc/smarttasks.info, it stays for the "
+            "next boot [Permission denied]\n"
+            "err\tupdater_lib:N Failed to move smarttasks.info to task scheduler\n");
+  EXPECT_FALSE(root_.Exists("/tmp/scheduled_tasks"));
+  // A folder in its place cannot be read either.
+  fs::remove(root_.Host(VEMO_SMART_TASKS_FILE));
+  root_.MakeDir(VEMO_SMART_TASKS_FILE);
+  EXPECT_EQ(UpdateSmartTasks(), -1);
+  EXPECT_TRUE(fs::is_directory(root_.Host(VEMO_SMART_TASKS_FILE)));
+  EXPECT_THAT(TakeLog(), HasSubstr("it stays for the next boot [Is a directory]\n"));
 }
 
 TEST_F(TaskStepTest, PowerOffLinesBecomeFeasibilityChecks) {

@@ -1,6 +1,8 @@
 #include "step_fixture.h"
 
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +37,40 @@ std::string TakeLog(const TempRoot& root) {
     }
   }
   return log;
+}
+
+int WithUnreadableFile(const TempRoot& root, const std::string& path,
+                       const std::function<int()>& body) {
+  constexpr int kNotSetUp = 100;
+  const std::string file = root.Host(path);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0) {
+      // Permissions bind only an ordinary user.
+      const struct passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr) {
+        _exit(kNotSetUp);
+      }
+      const std::filesystem::path base = std::filesystem::path(root.root()).parent_path();
+      bool owned = lchown(base.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
+        owned = owned && lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+      }
+      if (!owned || chown(file.c_str(), 0, 0) != 0 || chmod(file.c_str(), 0600) != 0 ||
+          setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
+        _exit(kNotSetUp);
+      }
+    } else if (chmod(file.c_str(), 0) != 0) {
+      _exit(kNotSetUp);
+    }
+    _exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) == kNotSetUp) {
+    return -1;
+  }
+  return WEXITSTATUS(status);
 }
 
 StepTest::StepTest() {

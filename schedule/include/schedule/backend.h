@@ -80,8 +80,9 @@ int vemoschedule_next_id_get(long* pId);
 // Fills the record with the defaults of an ordinary task, named after the next ID.
 int vemoschedule_get_default(PVEMO_SCHED_TASK pTask);
 // The crontab line of an enabled task (without its line break) into `szLine`: 1
-// written, 0 for a task that can never run (a weekly task without a weekday, a once or
-// yearly task without day or month, a monthly one without day), -1 with 0x0100.
+// written, 0 for a task that can never run (a run hour above 23 or minute above 59, a
+// weekly task without a weekday, a once or yearly task without day or month, a monthly
+// one without day; logged), -1 with 0x0100. Repeats past hour 23 are left out.
 int vemoschedule_to_cronline(const VEMO_SCHED_TASK* pTask, char* szLine, int cbLine);
 
 // The `vemoautopower` back-end. A power entry's task ID is minute + 100 x hour +

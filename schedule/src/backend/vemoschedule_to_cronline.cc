@@ -9,6 +9,8 @@
 namespace {
 constexpr char kSource[] = "vemoschedule_to_cronline";
 constexpr size_t kHourListMax = 127;
+constexpr unsigned kLastHour = 23;
+constexpr unsigned kLastMinute = 59;
 
 bool DayOfMonth(unsigned day) {
   return day >= 1 && day <= 31;
@@ -44,9 +46,13 @@ std::string DayFields(const VEMO_SCHED_TASK& task) {
   }
 }
 
+// The run hours of the day joined by ","; repeats past hour 23 are left out.
 std::string HourField(const VEMO_SCHED_TASK& task) {
   std::string hours;
   for (unsigned hour : vemo::schedule::RunHours(task)) {
+    if (hour > kLastHour) {
+      break;
+    }
     const std::string next = (hours.empty() ? "" : ",") + std::to_string(hour);
     if (hours.size() + next.size() > kHourListMax) {
       break;
@@ -60,6 +66,14 @@ std::string HourField(const VEMO_SCHED_TASK& task) {
 int vemoschedule_to_cronline(const VEMO_SCHED_TASK* pTask, char* szLine, int cbLine) {
   VEMO_REQUIRE(pTask != nullptr && szLine != nullptr && cbLine > 0,
                "((void *)0) != pTask && ((void *)0) != szLine && 0 < cbLine", -1);
+  if (pTask->RunHour > kLastHour || pTask->RunMin > kLastMinute) {
+    // Cron refuses such a line.
+    vemo::Log(
+        LOG_ERR,
+        "%s:%d task [%ld] runs at hour %u minute %u, no time of day; no crontab line is written",
+        kSource, __LINE__, static_cast<long>(pTask->ID), pTask->RunHour, pTask->RunMin);
+    return 0;
+  }
   const std::string days = DayFields(*pTask);
   if (days.empty()) {
     vemo::Log(LOG_ERR, "%s:%d task [%ld] can never run; no crontab line is written", kSource,

@@ -9,8 +9,11 @@
 
 // Turns every line of "/usr/vemo/etc/smarttasks.info" into a scheduled SMART test and
 // removes the old "/usr/vemo/bin/smartctl" crontab lines; lines that do not scan are
-// dropped. Once every line was converted the file is deleted; when a task cannot be
-// saved the file keeps exactly the lines not yet converted, for the next boot, and -1.
+// dropped. Once every line was converted the file is deleted; otherwise it keeps exactly
+// the lines not converted, for the next boot, and the result is -1: lines whose hour or
+// minute is no time of day (logged), and when a task cannot be saved, the lines from
+// there on (the smartctl lines then stay too). A missing file is nothing to convert; one
+// that cannot be read stays as it is (logged, -1).
 int UpdateSmartTasks(void);
 
 // Replaces the command of every "/sbin/poweroff" crontab line by the power-off

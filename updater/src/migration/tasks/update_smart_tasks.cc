@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,12 +36,12 @@ struct SmartSchedule {
   int minute;
 };
 
-// The file's lines, each with its line break.
-bool ReadLines(std::vector<std::string>* lines) {
-  vemo::platform::UniqueFile in(
-      std::fopen(vemo::platform::Env::Current()->Resolve(VEMO_SMART_TASKS_FILE).c_str(), "r"));
+// The file's lines, each with its line break. Returns 0, or the error number when the
+// file cannot be opened or read to its end.
+int ReadLines(const std::string& path, std::vector<std::string>* lines) {
+  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
   if (!in) {
-    return false;
+    return errno;
   }
   std::string line;
   for (int c; (c = std::fgetc(in.get())) != EOF;) {
@@ -52,7 +54,7 @@ bool ReadLines(std::vector<std::string>* lines) {
   if (!line.empty()) {
     lines->push_back(std::move(line));
   }
-  return true;
+  return std::ferror(in.get()) != 0 ? errno : 0;
 }
 
 std::string TaskName(const char* disk_path) {
@@ -106,29 +108,57 @@ void FillTask(const SmartSchedule& s, PVEMO_SCHED_TASK task) {
   VEMOSchedTaskSetCmd(task, command.c_str());
 }
 
-// Converts the lines from the first; returns the index of the first line that was not
-// converted, or the line count when all were.
-size_t ConvertLines(const std::vector<std::string>& lines, PVEMO_SCHED_TASK task) {
+// The lines from `first` on, joined.
+std::string Join(const std::vector<std::string>& lines, size_t first) {
+  std::string joined;
+  for (size_t i = first; i < lines.size(); ++i) {
+    joined += lines[i];
+  }
+  return joined;
+}
+
+// Whether cron can run a schedule at the hour and minute.
+bool IsTimeOfDay(const SmartSchedule& s) {
+  return s.hour >= 0 && s.hour <= 23 && s.minute >= 0 && s.minute <= 59;
+}
+
+// Converts the lines from the first and returns the lines that stay for the next boot:
+// those whose time is not a time of day, and every line from the first one whose task
+// could not be saved (*saved_all false then).
+std::string ConvertLines(const std::vector<std::string>& lines, PVEMO_SCHED_TASK task,
+                         bool* saved_all) {
   auto schedule = std::make_unique<SmartSchedule>();
+  std::string rest;
+  *saved_all = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (VEMOSchedTaskLoad(-1, task) != 0) {
       vemo::Log(LOG_ERR, "%s:%d Load default task failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
                 VEMO_ERROR_ARGS);
-      return i;
+      return rest + Join(lines, i);
     }
     SmartSchedule& s = *schedule;
     if (std::sscanf(lines[i].c_str(), "%4095s\t%4095s\t%x\t%d:%d", s.disk, s.kind, &s.mask, &s.hour,
                     &s.minute) != 5) {
       continue;
     }
+    if (!IsTimeOfDay(s)) {
+      // Cron refuses such a line: the schedule would never run.
+      vemo::Log(LOG_ERR,
+                "%s:%d The SMART test of %s at hour %d minute %d is at no time of day; its line "
+                "stays in %s",
+                kSource, __LINE__, s.disk, s.hour, s.minute, VEMO_SMART_TASKS_FILE);
+      rest += lines[i];
+      continue;
+    }
     FillTask(s, task);
     if (VEMOSchedTaskSave(task) != 0) {
       vemo::Log(LOG_ERR, "%s:%d Save task failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
                 VEMO_ERROR_ARGS);
-      return i;
+      return rest + Join(lines, i);
     }
   }
-  return lines.size();
+  *saved_all = true;
+  return rest;
 }
 
 }  // namespace
@@ -136,31 +166,38 @@ size_t ConvertLines(const std::vector<std::string>& lines, PVEMO_SCHED_TASK task
 int UpdateSmartTasks(void) {
   const std::string path = vemo::platform::Env::Current()->Resolve(VEMO_SMART_TASKS_FILE);
   std::vector<std::string> lines;
-  if (!ReadLines(&lines)) {
-    unlink(path.c_str());
-    return 0;
+  if (const int error = ReadLines(path, &lines); error != 0) {
+    if (error == ENOENT) {
+      return 0;  // nothing to convert
+    }
+    vemo::Log(LOG_ERR, "%s:%d Failed to read %s, it stays for the next boot [%s]", kSource,
+              __LINE__, path.c_str(), std::strerror(error));
+    vemo::Log(LOG_ERR, "%s:%d Failed to move smarttasks.info to task scheduler", kSource, __LINE__);
+    return -1;
   }
   vemo::schedule::TaskHandle task(VEMOSchedTaskAlloc());
-  size_t converted = 0;
+  bool saved_all = false;
+  std::string rest;
   if (!task) {
     vemo::Log(LOG_ERR, "%s:%d Failed to new task. " VEMO_ERROR_FORMAT, kSource, __LINE__,
               VEMO_ERROR_ARGS);
+    rest = Join(lines, 0);
   } else {
-    converted = ConvertLines(lines, task.get());
+    rest = ConvertLines(lines, task.get(), &saved_all);
   }
-  if (converted == lines.size()) {
+  // The old schedules keep running until every line that can be converted is: the lines
+  // outside the day never ran.
+  if (saved_all) {
     VEMOSCHEDULE entry = {};
     while (VEMOScheduleGet(kSmartctl, &entry) == 1 && VEMOScheduleRemoveNoHup(kSmartctl) == 0) {
     }
+  }
+  if (saved_all && rest.empty()) {
     unlink(path.c_str());
     return 0;
   }
-  // The lines not yet converted stay for the next boot, so that the tasks saved now are
-  // not created twice.
-  std::string rest;
-  for (size_t i = converted; i < lines.size(); ++i) {
-    rest += lines[i];
-  }
+  // The lines not converted stay for the next boot, so that the tasks saved now are not
+  // created twice.
   if (VLIBCFileReplaceContent(VEMO_SMART_TASKS_FILE, rest.data(), static_cast<int>(rest.size())) !=
       0) {
     vemo::Log(LOG_ERR,

@@ -1,10 +1,12 @@
 // The store of ordinary tasks and the `vemoschedule` back-end.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "platform/env.h"
 #include "schedule/backend.h"
 #include "schedule_fixture.h"
 
@@ -187,6 +189,14 @@ TEST_F(StoreTest, ACrontabThatCannotBeReadFailsTheSync) {
   EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_OPEN);
 }
 
+// How a run of `task` ended: its status and comment.
+std::pair<int, std::string> RunTask(PVEMO_SCHED_TASK task) {
+  int status = 0;
+  char comment[8] = "junk";
+  EXPECT_EQ(vemoschedule_run(task, &status, comment, sizeof comment), 0);
+  return {status, comment};
+}
+
 TEST_F(StoreTest, RunStatus) {
   struct {
     const char* command;
@@ -195,19 +205,15 @@ TEST_F(StoreTest, RunStatus) {
   } cases[] = {
       {"true", VEMO_SCHED_RUN_OK, ""},
       {"", VEMO_SCHED_RUN_OK, ""},
-      {"exit 2", VEMO_SCHED_RUN_FAILED, "2"},
-      {"kill -9 $$", VEMO_SCHED_RUN_SIGNALED, "9"},
-      {"exit 255", VEMO_SCHED_RUN_FAILED, "255"},
+      {"sh -c 'exit 2'", VEMO_SCHED_RUN_FAILED, "2"},
+      {"sh -c 'kill -9 $$'", VEMO_SCHED_RUN_SIGNALED, "9"},
+      {"sh -c 'exit 255'", VEMO_SCHED_RUN_FAILED, "255"},
   };
   for (const auto& c : cases) {
     Task task = NewTask(c.command);
-    int status = 0;
-    char comment[8] = "junk";
-    ASSERT_EQ(vemoschedule_run(task.get(), &status, comment, sizeof comment), 0);
-    EXPECT_EQ(status, c.status) << c.command;
-    EXPECT_STREQ(comment, c.comment) << c.command;
+    EXPECT_EQ(RunTask(task.get()), std::make_pair(c.status, std::string(c.comment))) << c.command;
   }
-  Task task = NewTask("exit 255");
+  Task task = NewTask("sh -c 'exit 255'");
   int status = 0;
   char small[2];
   ASSERT_EQ(vemoschedule_run(task.get(), &status, small, sizeof small), 0);
@@ -215,6 +221,65 @@ TEST_F(StoreTest, RunStatus) {
   EXPECT_EQ(vemoschedule_run(task.get(), &status, small, 0), -1);
   EXPECT_EQ(vemoschedule_run(task.get(), nullptr, small, 2), -1);
   EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_BAD_PARAMETER);
+
+  // On the appliance the shell runs the command line as it stands.
+  Task exits = NewTask("exit 2");
+  Task killed = NewTask("kill -9 $$");
+  const auto appliance = vemo::platform::NewApplianceEnv(root_.syslog_file());
+  vemo::platform::Env* simulation = vemo::platform::Env::Install(appliance.get());
+  const auto exit_outcome = RunTask(exits.get());
+  const auto kill_outcome = RunTask(killed.get());
+  vemo::platform::Env::Install(simulation);
+  EXPECT_EQ(exit_outcome, std::make_pair(int{VEMO_SCHED_RUN_FAILED}, std::string("2")));
+  EXPECT_EQ(kill_outcome, std::make_pair(int{VEMO_SCHED_RUN_SIGNALED}, std::string("9")));
+}
+
+// In a root a command runs only as one program with its arguments, without the shell; a
+// program under a protected folder runs only as its stand-in beneath the root, never the
+// host's.
+TEST_F(StoreTest, InARootACommandFollowsTheProgramRule) {
+  root_.Write(
+      "/usr/vemo/bin/tool",
+      "#!/bin/sh\nfor a; do printf '[%s]' \"$a\"; done >> '" + root_.Host("/record") + "'\n", 0755);
+  const struct {
+    const char* command;
+    int status;
+    const char* comment;
+  } cases[] = {
+      {"/usr/vemo/bin/tool -a \"x \\\"y\\\" \\$z\\\\\" 'q r' s\\ t", VEMO_SCHED_RUN_OK, ""},
+      // Without a stand-in a protected program is not found, as through the shell, even
+      // where the host has it (this one exits 1).
+      {"/usr/sbin/nologin", VEMO_SCHED_RUN_FAILED, "127"},
+      {"/sbin/nologin", VEMO_SCHED_RUN_FAILED, "127"},
+      {"nologin", VEMO_SCHED_RUN_FAILED, "127"},
+      {"/usr/vemo/bin/none", VEMO_SCHED_RUN_FAILED, "127"},
+      // Other programs come from the host.
+      {"sh -c 'exit 3'", VEMO_SCHED_RUN_FAILED, "3"},
+      // Commands that need the shell are not started.
+      {"true; /usr/sbin/nologin", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"true && /usr/sbin/nologin", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"true | /usr/sbin/nologin", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"true\n/usr/sbin/nologin", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"true $(/usr/sbin/nologin)", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"true \"`/usr/sbin/nologin`\"", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"true \"$PATH\"", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"true > /record", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"(/usr/sbin/nologin)", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"true /*", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"true ~", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"A=1 /usr/sbin/nologin", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"true 'open", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"true \"open", VEMO_SCHED_RUN_NOT_STARTED, ""},
+      {"true \\", VEMO_SCHED_RUN_NOT_STARTED, ""},
+  };
+  for (const auto& c : cases) {
+    Task task = NewTask(c.command);
+    EXPECT_EQ(RunTask(task.get()), std::make_pair(c.status, std::string(c.comment))) << c.command;
+  }
+  EXPECT_EQ(root_.Read("/record"), "[-a][x \"y\" $z\\][q r][s t]");
+  EXPECT_NE(root_.Syslog().find("err\trun_command:N In a simulated root a task's command must be "
+                                "one program with its arguments: [true; /usr/sbin/nologin]\n"),
+            std::string::npos);
 }
 
 }  // namespace

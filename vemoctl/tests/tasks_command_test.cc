@@ -19,7 +19,7 @@ class TasksCommandTest : public ::testing::Test {
     root_.MakeDir("/usr/vemo/etc");
     root_.Write("/tmp/scheduled_tasks",
                 "[2]\nid=2\nname=Clean up\nstate=enabled\ntype=weekly\nweek=0100010\n"
-                "run hour=8\nrun min=5\napp=a\napp name=b\naction=c\ncmd=ZXhpdCAy\n"
+                "run hour=8\nrun min=5\napp=a\napp name=b\naction=c\ncmd=c2ggLWMgJ2V4aXQgMic=\n"
                 "[3]\nid=3\nname=damaged\n"
                 "[1]\nid=1\nname=Say hello\nstate=disabled\ntype=daily\nrun hour=23\n"
                 "run min=0\napp=a\napp name=b\naction=c\ncmd=ZWNobyBoZWxsbw==\n");
@@ -74,6 +74,26 @@ TEST_F(TasksCommandTest, CronStartsATaskAsVemoschedtask) {
   EXPECT_EQ(result.out, "7\t2\n");
   result = root_.Run(VEMOSCHEDTASK_BINARY, {"--run", "2"});
   EXPECT_EQ(result.exit_status, 2);
+}
+
+// In the root a task's program under a protected folder runs as its stand-in, never
+// as the host's program.
+TEST_F(TasksCommandTest, InTheRootATaskRunsItsProgramsStandInNeverTheHosts) {
+  root_.Write("/tmp/scheduled_tasks",
+              "[4]\nid=4\nname=Backup\nstate=enabled\ntype=daily\nrun hour=3\nrun min=0\n"
+              "app=a\napp name=b\naction=c\n"
+              "cmd=L3Vzci92ZW1vL2Jpbi92ZW1vbG9jYWxia3AgLWEgImRhaWx5Ig==\n"
+              "[5]\nid=5\nname=Host\nstate=enabled\ntype=daily\nrun hour=3\nrun min=0\n"
+              "app=a\napp name=b\naction=c\ncmd=L3Vzci9zYmluL25vbG9naW4=\n");
+  root_.Write("/usr/vemo/bin/vemolocalbkp", "#!/bin/sh\necho \"backup $*\"\n", 0755);
+  auto result = root_.Run(VEMOSCHEDTASK_BINARY, {"--run", "id=4"}, {"TZ=UTC0"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "backup -a daily\n3\t\n");
+  // "/usr/sbin/nologin" of the host (which exits 1) does not run: without a stand-in the
+  // program is not found.
+  result = Run({"tasks", "run", "5"});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, "7\t127\n");
 }
 
 TEST_F(TasksCommandTest, UsageErrorsAndFailures) {

@@ -1,6 +1,9 @@
 // The backup job steps in the process against a simulated root: the job files they
 // rewrite, the tasks they store (read back through the scheduler), the crontab and the
 // cron daemon's reload.
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -216,6 +219,38 @@ TEST_F(BackupStepTest, BackupTasksGetTheirToolsCommands) {
   EXPECT_EQ(StoredTask(3), "");
 }
 
+using BackupFlowTest = MigrationRunTest;
+
+// An older build wrote a job's name into its crontab line as it stands.
+TEST_F(BackupFlowTest, JobNamesHoldingShellCharactersKeepTheirSchedules) {
+  const std::string kName = "a\\b \"c\" $d `e`";
+  const std::string kJob = "[" + kName + "]\n\tbkp_folders=\"/photo\"\n";
+  root_.Write(VEMO_LOCAL_BKP_CONF, kJob);
+  root_.Write(kCrontab, "SHELL=/bin/sh\n0\t3\t*\t*\t1\troot\t/usr/vemo/bin/vemolocalbkp -a \"" +
+                            kName + "\"\n");
+  std::map<std::string, std::string> expected = ApplianceFiles(root_);
+  expected[VEMO_LOCAL_BKP_CONF] = kJob + "\tschedule_id=\"1\"\n";
+  expected[kCrontab] = "SHELL=/bin/sh\n0\t3\t*\t*\t1\troot\t/tmp/vemoschedtask --run id=1\n";
+  for (int boot = 0; boot < 2; ++boot) {
+    SCOPED_TRACE(boot);
+    EXPECT_EQ(Migrate("before_service_start", 3187), 0) << StepLog();
+    std::map<std::string, std::string> files = ApplianceFiles(root_);
+    for (const char* run_file : {"/old/VERSION", "/var/log/vemoupdate.log"}) {
+      files.erase(run_file);
+    }
+    EXPECT_EQ(files.erase("/usr/vemo/etc/scheduled_tasks"), 1u);
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(root_.Read("/tmp/scheduled_tasks"), root_.Read("/usr/vemo/etc/scheduled_tasks"));
+    // The task's command hands the tool the name as it is.
+    ScopedSimulation sim(root_);
+    EXPECT_EQ(StoredTask(1),
+              BackupTask(1, kName, "LocalBackup", "#tree:leaf_usbbkp#", "0100000",
+                         "run hour=3\nrun min=0\nrepeat hour=0\nlast work hour=3",
+                         "/usr/vemo/bin/vemolocalbkp -a \"a\\\\b \\\"c\\\" \\$d \\`e\\`\""));
+    EXPECT_EQ(StoredTask(2), "");
+  }
+}
+
 // The stored section of the SMART test task of "/dev/sda", number 1.
 constexpr char kSmartSection[] =
     "[1]\ncan delete from ui=1\ncan run app same time=1\nid=1\nrun hour=3\nweek=1111111\n"
@@ -265,6 +300,18 @@ class ScheduleMigrationFlowTest : public ::testing::Test {
     root_->MakeDir("/etc/sysconfig");
     root_->Write("/.sim.conf", "now=2024-07-01 06:30\n");
     root_->MakeDir("/tmp");
+  }
+
+  // A network job whose task, stored by an earlier boot, runs an older command.
+  static constexpr char kOldNetTask[] =
+      "\n[1]\nid=1\nname=weekly\nrun hour=2\nrun min=0\nstate=enabled\ntype=weekly\n"
+      "week=0000001\napp=VEMO.VDS.BackupApp.NetBackup\napp name=#backup:app_name#\n"
+      "action=#netbackup:netbkp_subject#\ncan run task same time=0\n"
+      "cmd=L3Vzci92ZW1vL2Jpbi9vbGRia3A=\n";
+  void AddNetJobWithTask() {
+    root_->Write(VEMO_NET_BKP_CONF, "[weekly]\n\tschedule_id=\"1\"\n");
+    root_->Write("/tmp/scheduled_tasks", kOldNetTask);
+    root_->Write("/usr/vemo/etc/scheduled_tasks", kOldNetTask);
   }
 
   // The files the steps touch ("(missing)" for a file that does not exist).
@@ -349,23 +396,70 @@ TEST_F(ScheduleMigrationFlowTest, EachRowRunsUpToItsBuildAndAgainOnTheNextBoot) 
   }
 }
 
+TEST_F(ScheduleMigrationFlowTest, SmartLinesAtNoTimeOfDayStayForTheNextBoot) {
+  const std::string kFirst = "/dev/sdb\tquick\t7f\t24:00\n";
+  const std::string kLast = "/dev/sdc\textended\t1\t5:60\n";
+  MakeOldAppliance();
+  root_->Write(VEMO_SMART_TASKS_FILE, kFirst + kSmartFile + kLast);
+  // The lines that can be converted are; the step fails at every boot while the others
+  // stay.
+  for (int boot = 0; boot < 2; ++boot) {
+    SCOPED_TRACE(boot);
+    EXPECT_EQ(RunConfig(3134), 255);
+    std::map<std::string, std::string> expected = Expected(3134);
+    expected[VEMO_SMART_TASKS_FILE] = kFirst + kLast;
+    EXPECT_EQ(Files(), expected);
+    EXPECT_THAT(root_->Syslog(),
+                HasSubstr("The SMART test of /dev/sdb at hour 24 minute 0 is at no "
+                          "time of day; its line stays in /usr/vemo/etc/smarttasks.info"));
+    EXPECT_THAT(root_->Syslog(),
+                HasSubstr("The SMART test of /dev/sdc at hour 5 minute 60 is at no "
+                          "time of day; its line stays in /usr/vemo/etc/smarttasks.info"));
+    fs::remove(root_->syslog_file());
+  }
+}
+
+TEST_F(ScheduleMigrationFlowTest, AnUnreadableSmartFileStays) {
+  MakeOldAppliance();
+  // The rest goes on as for a build without SMART schedules; the file and the old lines
+  // stay for a boot that can read it.
+  std::map<std::string, std::string> expected = Expected(3135);
+  EXPECT_EQ(expected[VEMO_SMART_TASKS_FILE], kSmartFile);
+  EXPECT_EQ(WithUnreadableFile(*root_, VEMO_SMART_TASKS_FILE, [this] { return RunConfig(3134); }),
+            255);
+  chmod(root_->Host(VEMO_SMART_TASKS_FILE).c_str(), 0644);
+  EXPECT_EQ(Files(), expected);
+  EXPECT_THAT(root_->Syslog(), HasSubstr("/usr/vemo/etc/smarttasks.info, it stays for the next "
+                                         "boot [Permission denied]"));
+}
+
+// Editing a task at boot asks the "task_edit" plug-ins for their version: one that does
+// not answer holds up the boot no longer than a plug-in may run.
+TEST_F(ScheduleMigrationFlowTest, APlugInThatDoesNotAnswerDoesNotHoldUpTheBoot) {
+  MakeOldAppliance();
+  AddNetJobWithTask();
+  root_->Write("/usr/libexec/task_edit/hung", "#!/bin/sh\nsleep 30\necho 1.0\n", 0755);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunConfig(3202), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  // The task was edited all the same.
+  EXPECT_THAT(root_->Read("/tmp/scheduled_tasks"),
+              HasSubstr("\ncmd=L3Vzci92ZW1vL2Jpbi92ZW1vbmV0YmtwIC1hICJ3ZWVrbHki\n"));
+  EXPECT_THAT(root_->Syslog(), HasSubstr("err\tplugin_init:N Plugin /usr/libexec/task_edit/hung "
+                                         "did not answer --sdk-mod-ver within 2 seconds, "
+                                         "skipped\n"));
+}
+
 TEST_F(ScheduleMigrationFlowTest, BackupTasksGetTheirToolsCommandsUpTo3202) {
-  const std::string kOldTask =
-      "\n[1]\nid=1\nname=weekly\nrun hour=2\nrun min=0\nstate=enabled\ntype=weekly\n"
-      "week=0000001\napp=VEMO.VDS.BackupApp.NetBackup\napp name=#backup:app_name#\n"
-      "action=#netbackup:netbkp_subject#\ncan run task same time=0\n"
-      "cmd=L3Vzci92ZW1vL2Jpbi9vbGRia3A=\n";
   for (unsigned build : {3202u, 3203u}) {
     SCOPED_TRACE(build);
     MakeOldAppliance();
-    root_->Write(VEMO_NET_BKP_CONF, "[weekly]\n\tschedule_id=\"1\"\n");
-    root_->Write("/tmp/scheduled_tasks", kOldTask);
-    root_->Write("/usr/vemo/etc/scheduled_tasks", kOldTask);
+    AddNetJobWithTask();
     EXPECT_EQ(RunConfig(build), 0) << root_->Syslog();
     const std::string store = root_->Read("/tmp/scheduled_tasks");
     EXPECT_EQ(root_->Read("/usr/vemo/etc/scheduled_tasks"), store);
     if (build == 3203) {
-      EXPECT_EQ(store, kOldTask);
+      EXPECT_EQ(store, kOldNetTask);
       continue;
     }
     // "/usr/vemo/bin/vemonetbkp -a \"weekly\"" in Base64, and the task may run again

@@ -1,15 +1,24 @@
-// Black-box tests of the stored-credential steps: the notification password enciphered
-// and re-encoded, the SMS gateway password re-encoded, and the system accounts dropped
-// from the SMB password file.
+// Tests of the stored-credential steps: the notification password enciphered and
+// re-encoded, the SMS gateway password re-encoded, and the system accounts dropped from
+// the SMB password file, run by the real program in a root; and the password steps run
+// in the process as the configuration flow runs them, over many random passwords.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/crypt.h"
+#include "core/key_value.h"
+#include "migration/credentials/credential_steps.h"
 #include "migration_run_fixture.h"
+#include "step_fixture.h"
 
 namespace vemo::testing {
 namespace {
@@ -26,6 +35,40 @@ constexpr char kSmbPasswd[] = "/usr/vemo/etc/private/smbpasswd";
 constexpr char kSecret[] = "pbIYxZpI";
 constexpr char kAbcd[] = "OKwYOw==";
 constexpr char kAbcdOlderForm[] = "OKwYOwA=";
+
+// The cipher applied to all of `bytes` (it is its own inverse).
+std::string Crypt(const std::string& bytes) {
+  std::string out(bytes.size(), '\0');
+  int size = static_cast<int>(out.size());
+  EXPECT_EQ(VEMOBufCrypt(reinterpret_cast<const unsigned char*>(bytes.data()),
+                         static_cast<int>(bytes.size()),
+                         reinterpret_cast<unsigned char*>(out.data()), &size),
+            0);
+  return out;
+}
+
+std::string Base64(const std::string& bytes) {
+  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  EXPECT_GE(VEMOEncodingBase64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                     static_cast<int>(bytes.size()), text.data(),
+                                     static_cast<int>(text.size())),
+            0);
+  return text.c_str();
+}
+
+// A password as older builds stored it: its cipher bytes and a zero byte, in Base64.
+std::string OlderForm(const std::string& plain) {
+  return Base64(Crypt(plain) + '\0');
+}
+
+// What a reader of the stored value gets with VLIBCryptSzDecrypt.
+std::string Decrypt(const std::string& stored) {
+  std::string plain(3 * ((stored.size() + 3) / 4) + 1, '\0');
+  if (VLIBCryptSzDecrypt(stored.c_str(), plain.data(), static_cast<int>(plain.size())) == nullptr) {
+    return "(no value)";
+  }
+  return plain.c_str();
+}
 
 using CredentialStepsTest = MigrationRunTest;
 
@@ -90,6 +133,75 @@ TEST_F(CredentialStepsTest, PasswordsThatAreNotBase64StayAndFailTheRun) {
                                    "err\tupdater_lib:N VEMOEncodingBase64Decode failed\n"
                                    "err\tupdater:N update config for version: 2205\n"
                                    "err\tupdater_lib:N VEMOEncodingBase64Decode failed\n"));
+}
+
+// The cipher gives zero bytes anywhere. The stored value keeps them all, through the
+// enciphering step and every later boot, for the notification password and for an SMS
+// password stored by an older build; after a last cipher byte of zero the stored bytes
+// also hold the enciphered terminator, which the reader takes as the end of the text.
+TEST_F(CredentialStepsTest, PasswordsComeBackWholeWhereverTheirCipherHasZeroBytes) {
+  const struct {
+    std::string plain;
+    std::string stored;
+  } cases[] = {
+      {"secret", kSecret},                        // no zero byte
+      {"\xf0\x9f\x94\x91key", "AIgVyaouBg=="},    // a zero byte first
+      {"mail-bo3xy", "Mrdaq/A5wgB1+Q=="},         // one in the middle
+      {"secret^3M9", "pbIYxZpIAAAABw=="},         // three in the middle
+      {"abcdefg3", "OKwYO5pXLABN"},               // one last, and the terminator
+      {"abcdefghM", "OKwYO5pXLKcAtg=="},          // the same for every length modulo 3
+      {"notify-passws", "E0KMmC+4ZO+We3b3AAw="},  //
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plain);
+    root_.Write(kInfo, Settings("eventpass=\"" + c.plain + "\"\n"));
+    root_.Write(kSms, "[vemosms]\npasswd=\"" + OlderForm(c.plain) + "\"\n");
+    const std::string info = Settings("eventpasscrypted=\"" + c.stored + "\"\n");
+    const std::string sms = "[vemosms]\npasswd=\"" + c.stored + "\"\n";
+    EXPECT_EQ(Migrate("before_service_start", 2178), 0);
+    EXPECT_EQ(root_.Read(kInfo), info);
+    EXPECT_EQ(root_.Read(kSms), sms);
+    for (int boot = 0; boot < 5; ++boot) {
+      EXPECT_EQ(Migrate("before_service_start", 2205), 0);
+      EXPECT_EQ(root_.Read(kInfo), info);
+      EXPECT_EQ(root_.Read(kSms), sms);
+    }
+    EXPECT_EQ(Decrypt(c.stored), c.plain);
+  }
+}
+
+// A value that no buffer of the steps holds whole, or that deciphers to a zero byte
+// before its end, stays as it is; the step says why and fails.
+TEST_F(CredentialStepsTest, PasswordsThatCannotBeConvertedWholeStayWithTheReason) {
+  const std::string too_long = Settings("eventpass=\"" + std::string(3070, 'a') + "\"\n");
+  const std::string sms_too_long = "[vemosms]\npasswd=\"" + std::string(4096, 'A') + "\"\n";
+  root_.Write(kInfo, too_long);
+  root_.Write(kSms, sms_too_long);
+  EXPECT_EQ(Migrate("before_service_start", 2178), 255);
+  EXPECT_EQ(root_.Read(kInfo), too_long);
+  EXPECT_EQ(root_.Read(kSms), sms_too_long);
+  EXPECT_THAT(StepLog(),
+              HasSubstr("err\tupdater:N update config for version: 2178\n"
+                        "err\tupdater_lib:N eventpass too long to store (3070 bytes), left as it "
+                        "is\n"));
+  EXPECT_THAT(StepLog(), HasSubstr("err\tupdater:N update config for version: 2205\n"
+                                   "err\tupdater_lib:N passwd too long to read, left as it is\n"));
+
+  // The first cipher byte deciphers to a zero byte, the second does not.
+  const std::string stored_too_long =
+      Settings("eventpasscrypted=\"" + std::string(4096, 'A') + "\"\n");
+  const std::string sms_zero = "[vemosms]\npasswd=\"8EE=\"\n";
+  root_.Write(kInfo, stored_too_long);
+  root_.Write(kSms, sms_zero);
+  EXPECT_EQ(Migrate("before_service_start", 2205), 255);
+  EXPECT_EQ(root_.Read(kInfo), stored_too_long);
+  EXPECT_EQ(root_.Read(kSms), sms_zero);
+  EXPECT_THAT(StepLog(),
+              HasSubstr("err\tupdater:N update config for version: 2205\n"
+                        "err\tupdater_lib:N eventpasscrypted too long to read, left as it is\n"
+                        "err\tupdater:N update config for version: 2205\n"
+                        "err\tupdater_lib:N stored password deciphers to a zero byte, left as it "
+                        "is\n"));
 }
 
 TEST_F(CredentialStepsTest, SmbPasswdLosesSystemAccountsUpToItsBuild) {

@@ -1,19 +1,25 @@
+#include "core/error.h"
 #include "core/key_value.h"
 #include "core/log.h"
 #include "migration/credentials/credential_steps.h"
-#include "migration/credentials/re_crypt_password.h"
+#include "migration/credentials/stored_password.h"
 
 namespace {
 constexpr char kSource[] = "updater_lib";
-constexpr int kBufferSize = 4096;
 }  // namespace
 
 int UpdateEventPassReCrypt(void) {
-  char szStored[kBufferSize] = {};
-  if (VLIBCFileGetKeyValue(VEMO_INFO_FILE, "eventpasscrypted", szStored, sizeof szStored, 0) <= 0) {
+  char szStored[vemo::updater::kStoredEventPassSize] = {};
+  const int read =
+      VLIBCFileGetKeyValue(VEMO_INFO_FILE, "eventpasscrypted", szStored, sizeof szStored, 0);
+  if (read < 0 && VLIBCErrorCode() == VLIBC_ERR_BUFFER_TOO_SMALL) {
+    vemo::Log(LOG_ERR, "%s:%d eventpasscrypted too long to read, left as it is", kSource, __LINE__);
+    return -1;
+  }
+  if (read <= 0) {
     return 0;
   }
-  char szCurrent[kBufferSize] = {};
+  char szCurrent[vemo::updater::kStoredEventPassSize] = {};
   if (vemo::updater::ReCryptPassword(szStored, szCurrent, sizeof szCurrent) < 0) {
     return -1;
   }

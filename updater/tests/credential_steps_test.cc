@@ -170,6 +170,13 @@ TEST_F(CredentialStepsTest, PasswordsComeBackWholeWhereverTheirCipherHasZeroByte
   }
 }
 
+// The stored form of a password whose last cipher byte is zero ends with its enciphered
+// terminator, which must not be zero itself: the cipher maps no byte onto itself at any
+// of its 65536 positions.
+TEST(StoredPasswordTest, TheEncipheredTerminatorIsNeverZero) {
+  EXPECT_EQ(Crypt(std::string(65536, '\0')).find('\0'), std::string::npos);
+}
+
 // A value that no buffer of the steps holds whole, or that deciphers to a zero byte
 // before its end, stays as it is; the step says why and fails.
 TEST_F(CredentialStepsTest, PasswordsThatCannotBeConvertedWholeStayWithTheReason) {
@@ -243,6 +250,210 @@ TEST_F(CredentialStepsTest, MissingSmbPasswdFailsTheRunQuietly) {
   EXPECT_FALSE(root_.Exists(kSmbPasswd));
   EXPECT_THAT(StepLog(), HasSubstr("err\tupdater:N update config for version: 2198\n"
                                    "err\tupdater:N update config for version: 22"));
+}
+
+// Points TMPDIR at /dev/shm, where there is one, for its lifetime: the steps sync every
+// file they write, which on a disk makes ten thousand runs of them slow.
+class ScopedTmpDirInMemory {
+ public:
+  ScopedTmpDirInMemory() {
+    const char* old = std::getenv("TMPDIR");
+    had_ = old != nullptr;
+    old_ = had_ ? old : "";
+    std::error_code ignored;
+    if (std::filesystem::is_directory("/dev/shm", ignored)) {
+      setenv("TMPDIR", "/dev/shm", 1);
+    }
+  }
+  ~ScopedTmpDirInMemory() {
+    if (had_) {
+      setenv("TMPDIR", old_.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+  ScopedTmpDirInMemory(const ScopedTmpDirInMemory&) = delete;
+  ScopedTmpDirInMemory& operator=(const ScopedTmpDirInMemory&) = delete;
+
+ private:
+  bool had_;
+  std::string old_;
+};
+
+// Seeded random passwords in four shapes, taken in turn: no planned zero cipher byte, a
+// zero cipher byte first, one to three in the middle, one last. Most have 1 to 64 bytes,
+// half of them printable ASCII and half any byte but a line end; one in a hundred has
+// 2900 to 4094 bytes, around the longest that the steps' buffers hold.
+class PasswordSource {
+ public:
+  enum Shape { kPlain, kZeroFirst, kZeroInside, kZeroLast, kShapes };
+
+  std::string Next(Shape shape) {
+    const size_t length = rng_() % 100 == 0 ? 2900 + rng_() % 1195 : 1 + rng_() % 64;
+    const bool ascii = rng_() % 2 == 0;
+    std::string plain(length, ' ');
+    for (char& c : plain) {
+      c = ascii ? static_cast<char>(0x20 + rng_() % 95) : AnyByte();
+    }
+    if (shape == kZeroFirst) {
+      Plant(plain, 0);
+    } else if (shape == kZeroInside && length >= 3) {
+      for (uint32_t count = 1 + rng_() % 3; count > 0; --count) {
+        Plant(plain, 1 + rng_() % (length - 2));
+      }
+    } else if (shape == kZeroLast) {
+      Plant(plain, length - 1);
+    }
+    return plain;
+  }
+
+ private:
+  // Sets byte `at` to the one that enciphers to zero there, unless that is a line end.
+  void Plant(std::string& plain, size_t at) {
+    if (zero_at_[at] != '\n' && zero_at_[at] != '\r') {
+      plain[at] = zero_at_[at];
+    }
+  }
+
+  char AnyByte() {
+    for (;;) {
+      const char c = static_cast<char>(1 + rng_() % 255);
+      if (c != '\n' && c != '\r') {
+        return c;
+      }
+    }
+  }
+
+  std::mt19937 rng_{20261215};  // its outputs are fixed by the standard
+  const std::string zero_at_ = Crypt(std::string(4096, '\0'));
+};
+
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  char digits[3];
+  for (const unsigned char c : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", c);
+    hex += digits;
+  }
+  return hex;
+}
+
+// The password steps in the process, as the configuration flow runs them after an
+// upgrade from build 2178 and at the boots after it.
+class PasswordStepsTest : public ::testing::Test {
+ protected:
+  PasswordStepsTest() { root_.MakeDir("/tmp"); }
+
+  // One boot's password steps; the first boot also enciphers "eventpass". Returns
+  // whether every step succeeded.
+  static bool Boot(bool first) {
+    bool ok = !first || UpdateEventPassCrypt() == 0;
+    ok = UpdateEventPassReCrypt() == 0 && ok;
+    return UpdateSmsPassReCrypt() == 0 && ok;
+  }
+
+  ScopedTmpDirInMemory tmpdir_;
+  TempRoot root_;
+  ScopedSimulation sim_{root_};
+};
+
+// What a file that held `before` holds now: "" when it holds `prefix`, a stored value
+// that deciphers to `plain` and `suffix`, and that value is the one of `last` (when
+// given); "left" when it is unchanged; else what is wrong.
+std::string Outcome(const std::string& now, const std::string& before, const std::string& prefix,
+                    const std::string& suffix, const std::string& plain, std::string& last) {
+  if (now == before) {
+    return "left";
+  }
+  if (now.size() < prefix.size() + suffix.size() || now.compare(0, prefix.size(), prefix) != 0 ||
+      now.compare(now.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return "unexpected file: " + now.substr(0, 200);
+  }
+  const std::string stored = now.substr(prefix.size(), now.size() - prefix.size() - suffix.size());
+  if (!last.empty() && stored != last) {
+    return "changed at a later boot: " + last + " to " + stored;
+  }
+  last = stored;
+  if (Decrypt(stored) != plain) {
+    return "deciphers to " + Hex(Decrypt(stored));
+  }
+  // A password whose last cipher byte is not zero is stored as before: its cipher bytes.
+  const std::string cipher = Crypt(plain);
+  if (cipher.back() != '\0' && stored != Base64(cipher)) {
+    return "stored in another form: " + stored;
+  }
+  return "";
+}
+
+// After the enciphering step and five boots every password comes back exactly from its
+// stored value, or stays in its old key with the reason logged, and only when its stored
+// form is longer than the steps' buffers hold. The counts go to the test's output.
+TEST_F(PasswordStepsTest, EveryPasswordComesBackWholeOrStaysWithTheReason) {
+  constexpr int kPasswords = 10000;
+  constexpr size_t kLongestStored = 3068;  // longer ones may not fit the stored value
+  const std::string info_prefix = "hostname=\"nas\"\neventpasscrypted=\"";
+  const std::string sms_prefix = "[vemosms]\npasswd=\"";
+  PasswordSource source;
+  int exact = 0;
+  int left_event = 0;
+  int left_sms = 0;
+  int zero_first = 0;
+  int zero_inside = 0;
+  int zero_last = 0;
+  for (int i = 0; i < kPasswords; ++i) {
+    const std::string plain =
+        source.Next(static_cast<PasswordSource::Shape>(i % PasswordSource::kShapes));
+    SCOPED_TRACE(Hex(plain));
+    const std::string cipher = Crypt(plain);
+    zero_first += cipher.front() == '\0';
+    zero_last += cipher.back() == '\0';
+    zero_inside += cipher.find('\0', 1) < cipher.size() - 1;
+
+    const std::string info = "hostname=\"nas\"\neventpass=\"" + plain + "\"\n";
+    const std::string sms = sms_prefix + OlderForm(plain) + "\"\n";
+    root_.Write(kInfo, info);
+    root_.Write(kSms, sms);
+    char read[4095] = {};
+    ASSERT_GT(VLIBCFileGetKeyValue(kInfo, "eventpass", read, sizeof read, 0), 0);
+    ASSERT_EQ(read, plain) << "the settings file does not hold this password";
+
+    std::string info_value;
+    std::string sms_value;
+    std::string info_outcome;
+    std::string sms_outcome;
+    for (int boot = 0; boot < 6; ++boot) {
+      const bool ok = Boot(boot == 0);
+      const std::string log = TakeLog(root_);
+      const std::string info_now =
+          Outcome(root_.Read(kInfo), info, info_prefix, "\"\n", plain, info_value);
+      const std::string sms_now =
+          Outcome(root_.Read(kSms), sms, sms_prefix, "\"\n", plain, sms_value);
+      if (boot == 0) {
+        info_outcome = info_now;
+        sms_outcome = sms_now;
+      }
+      ASSERT_EQ(info_now, info_outcome) << "boot " << boot;
+      ASSERT_EQ(sms_now, sms_outcome) << "boot " << boot;
+      ASSERT_TRUE(info_now.empty() || info_now == "left") << info_now;
+      ASSERT_TRUE(sms_now.empty() || sms_now == "left") << sms_now;
+      ASSERT_EQ(ok, (info_now.empty() || boot > 0) && sms_now.empty()) << log;
+      // The notification password is read only at the first boot, the SMS one at each.
+      if ((info_now == "left" && boot == 0) || sms_now == "left") {
+        ASSERT_THAT(log, HasSubstr("left as it is"));
+      }
+    }
+    if (info_outcome == "left" || sms_outcome == "left") {
+      EXPECT_GT(plain.size(), kLongestStored);
+    }
+    exact += info_outcome.empty() && sms_outcome.empty();
+    left_event += info_outcome == "left";
+    left_sms += sms_outcome == "left";
+  }
+  std::printf(
+      "%d passwords (cipher bytes with a zero first: %d, inside: %d, last: %d): %d came back "
+      "exactly in both keys; left in their old key with the reason logged: %d notification "
+      "and %d SMS passwords, all longer than %zu bytes\n",
+      kPasswords, zero_first, zero_inside, zero_last, exact, left_event, left_sms, kLongestStored);
 }
 
 }  // namespace

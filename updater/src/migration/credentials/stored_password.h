@@ -13,7 +13,9 @@
 // never maps a byte onto itself: its reflector pairs no position with itself), and it
 // deciphers to the terminator, so VLIBCryptSzDecrypt still gives exactly the password.
 // Every value written in the current form thus ends with a byte other than zero and
-// reads back as itself: re-encoding it, at every boot again, gives the same text.
+// reads back as itself: re-encoding it, at every boot again, gives the same text. (The
+// plain Base64 of such a password's cipher bytes, as VLIBCryptSzEncrypt writes it, ends
+// with the zero and is taken for an older value: no value tells the two apart.)
 #ifndef VEMO_UPDATER_MIGRATION_CREDENTIALS_STORED_PASSWORD_H_
 #define VEMO_UPDATER_MIGRATION_CREDENTIALS_STORED_PASSWORD_H_
 
@@ -37,8 +39,8 @@ std::string StoredCipher(const std::string& plain);
 int DecipherStored(const char* szStored, std::string& plain);
 
 // Writes the current form of a stored password given in either form into `szOut` of
-// `cbOut` bytes; never longer than the value given. Returns 0, or -1 after logging the
-// failure (the value is then to be left as it is).
+// `cbOut` bytes. Returns 0, or -1 after logging the failure (the value is then to be
+// left as it is).
 int ReCryptPassword(const char* szStored, char* szOut, int cbOut);
 
 }  // namespace vemo::updater

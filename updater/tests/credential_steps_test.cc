@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -180,35 +181,40 @@ TEST(StoredPasswordTest, TheEncipheredTerminatorIsNeverZero) {
 // A value that no buffer of the steps holds whole, or that deciphers to a zero byte
 // before its end, stays as it is; the step says why and fails.
 TEST_F(CredentialStepsTest, PasswordsThatCannotBeConvertedWholeStayWithTheReason) {
-  const std::string too_long = Settings("eventpass=\"" + std::string(3070, 'a') + "\"\n");
-  const std::string sms_too_long = "[vemosms]\npasswd=\"" + std::string(4096, 'A') + "\"\n";
-  root_.Write(kInfo, too_long);
-  root_.Write(kSms, sms_too_long);
-  EXPECT_EQ(Migrate("before_service_start", 2178), 255);
-  EXPECT_EQ(root_.Read(kInfo), too_long);
-  EXPECT_EQ(root_.Read(kSms), sms_too_long);
-  EXPECT_THAT(StepLog(),
-              HasSubstr("err\tupdater:N update config for version: 2178\n"
-                        "err\tupdater_lib:N eventpass too long to store (3070 bytes), left as it "
-                        "is\n"));
-  EXPECT_THAT(StepLog(), HasSubstr("err\tupdater:N update config for version: 2205\n"
-                                   "err\tupdater_lib:N passwd too long to read, left as it is\n"));
-
-  // The first cipher byte deciphers to a zero byte, the second does not.
-  const std::string stored_too_long =
-      Settings("eventpasscrypted=\"" + std::string(4096, 'A') + "\"\n");
-  const std::string sms_zero = "[vemosms]\npasswd=\"8EE=\"\n";
-  root_.Write(kInfo, stored_too_long);
-  root_.Write(kSms, sms_zero);
-  EXPECT_EQ(Migrate("before_service_start", 2205), 255);
-  EXPECT_EQ(root_.Read(kInfo), stored_too_long);
-  EXPECT_EQ(root_.Read(kSms), sms_zero);
-  EXPECT_THAT(StepLog(),
-              HasSubstr("err\tupdater:N update config for version: 2205\n"
-                        "err\tupdater_lib:N eventpasscrypted too long to read, left as it is\n"
-                        "err\tupdater:N update config for version: 2205\n"
-                        "err\tupdater_lib:N stored password deciphers to a zero byte, left as it "
-                        "is\n"));
+  const struct {
+    int build;
+    std::string info;
+    std::string sms;
+    std::vector<std::string> log;
+  } cases[] = {
+      {2178,
+       Settings("eventpass=\"" + std::string(3070, 'a') + "\"\n"),
+       "[vemosms]\npasswd=\"" + std::string(4096, 'A') + "\"\n",
+       {"err\tupdater:N update config for version: 2178\n"
+        "err\tupdater_lib:N eventpass too long to store (3070 bytes), left as it is\n",
+        "err\tupdater:N update config for version: 2205\n"
+        "err\tupdater:N update config for version: 2205\n"
+        "err\tupdater_lib:N passwd too long to read, left as it is\n"}},
+      // The first cipher byte of "8EE=" deciphers to a zero byte, the second does not.
+      {2205,
+       Settings("eventpasscrypted=\"" + std::string(4096, 'A') + "\"\n"),
+       "[vemosms]\npasswd=\"8EE=\"\n",
+       {"err\tupdater:N update config for version: 2205\n"
+        "err\tupdater_lib:N eventpasscrypted too long to read, left as it is\n"
+        "err\tupdater:N update config for version: 2205\n"
+        "err\tupdater_lib:N stored password deciphers to a zero byte, left as it is\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.build);
+    root_.Write(kInfo, c.info);
+    root_.Write(kSms, c.sms);
+    EXPECT_EQ(Migrate("before_service_start", c.build), 255);
+    EXPECT_EQ(root_.Read(kInfo), c.info);
+    EXPECT_EQ(root_.Read(kSms), c.sms);
+    for (const std::string& lines : c.log) {
+      EXPECT_THAT(StepLog(), HasSubstr(lines));
+    }
+  }
 }
 
 TEST_F(CredentialStepsTest, SmbPasswdLosesSystemAccountsUpToItsBuild) {

@@ -345,8 +345,9 @@ std::string Hex(const std::string& bytes) {
 }
 
 // The password steps in the process, as the configuration flow runs them after an
-// upgrade from build 2178 and at the boots after it.
-class PasswordStepsTest : public ::testing::Test {
+// upgrade from build 2178 and at the boots after it; the parameter is the share of the
+// random passwords that one test takes, so that each stays well within its time.
+class PasswordStepsTest : public ::testing::TestWithParam<int> {
  protected:
   PasswordStepsTest() { root_.MakeDir("/tmp"); }
 
@@ -391,11 +392,15 @@ std::string Outcome(const std::string& now, const std::string& before, const std
   return "";
 }
 
+constexpr int kPasswords = 10000;
+constexpr int kShares = 5;
+
 // After the enciphering step and five boots every password comes back exactly from its
 // stored value, or stays in its old key with the reason logged, and only when its stored
 // form is longer than the steps' buffers hold. The counts go to the test's output.
-TEST_F(PasswordStepsTest, EveryPasswordComesBackWholeOrStaysWithTheReason) {
-  constexpr int kPasswords = 10000;
+TEST_P(PasswordStepsTest, EveryPasswordComesBackWholeOrStaysWithTheReason) {
+  const int first = GetParam() * kPasswords / kShares;
+  const int end = first + kPasswords / kShares;
   constexpr size_t kLongestStored = 3068;  // longer ones may not fit the stored value
   const std::string info_prefix = "hostname=\"nas\"\neventpasscrypted=\"";
   const std::string sms_prefix = "[vemosms]\npasswd=\"";
@@ -406,14 +411,19 @@ TEST_F(PasswordStepsTest, EveryPasswordComesBackWholeOrStaysWithTheReason) {
   int zero_first = 0;
   int zero_inside = 0;
   int zero_last = 0;
-  for (int i = 0; i < kPasswords; ++i) {
+  int longer = 0;
+  for (int i = 0; i < end; ++i) {
     const std::string plain =
         source.Next(static_cast<PasswordSource::Shape>(i % PasswordSource::kShapes));
+    if (i < first) {
+      continue;
+    }
     SCOPED_TRACE(Hex(plain));
     const std::string cipher = Crypt(plain);
     zero_first += cipher.front() == '\0';
     zero_last += cipher.back() == '\0';
     zero_inside += cipher.find('\0', 1) < cipher.size() - 1;
+    longer += plain.size() > kLongestStored;
 
     const std::string info = "hostname=\"nas\"\neventpass=\"" + plain + "\"\n";
     const std::string sms = sms_prefix + OlderForm(plain) + "\"\n";
@@ -456,11 +466,14 @@ TEST_F(PasswordStepsTest, EveryPasswordComesBackWholeOrStaysWithTheReason) {
     left_sms += sms_outcome == "left";
   }
   std::printf(
-      "%d passwords (cipher bytes with a zero first: %d, inside: %d, last: %d): %d came back "
-      "exactly in both keys; left in their old key with the reason logged: %d notification "
-      "and %d SMS passwords, all longer than %zu bytes\n",
-      kPasswords, zero_first, zero_inside, zero_last, exact, left_event, left_sms, kLongestStored);
+      "passwords %d to %d of %d (cipher bytes with a zero first: %d, inside: %d, last: %d): "
+      "%d came back exactly in both keys; left in their old key with the reason logged: %d "
+      "notification and %d SMS passwords, of the %d longer than %zu bytes\n",
+      first, end - 1, kPasswords, zero_first, zero_inside, zero_last, exact, left_event, left_sms,
+      longer, kLongestStored);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, PasswordStepsTest, ::testing::Range(0, kShares));
 
 }  // namespace
 }  // namespace vemo::testing

@@ -172,8 +172,20 @@ TEST_F(FileTest, KilledAtRandomMomentsEveryFileStaysWhole) {
   }
   EXPECT_EQ(kills, kKills);
   RecordProperty("kills", kills);
+
+  // Whatever the last kill left, the store still takes a task and lists it. (On a loaded
+  // machine every kill may come before the first save, so the churn alone proves nothing.)
+  Task task(VEMOSchedTaskAlloc());
+  ASSERT_TRUE(task);
+  VEMOSchedTaskSetCmd(task.get(), "echo after");
+  ASSERT_EQ(VEMOSchedTaskSave(task.get()), 0);
   TaskList list;
-  EXPECT_GT(vemoschedule_list_get(list.ref(), nullptr), 0);
+  ASSERT_GT(vemoschedule_list_get(list.ref(), nullptr), 0);
+  std::set<int> ids;
+  for (const VEMO_SCHED_TASK* listed : list.items()) {
+    ids.insert(listed->ID);
+  }
+  EXPECT_EQ(ids.count(task->ID), 1u);
 }
 
 }  // namespace

@@ -21,14 +21,20 @@ vemo_install_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  say "installing ${missing[*]}"
+  say "installing ${missing[*]} (on a fresh machine this takes some minutes)"
   "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
+  if [ -t 1 ]; then
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends \
+      "${missing[@]}"
+  else
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+      "${missing[@]}" >/dev/null
+  fi
 }
 
 # Configures (once) and builds the project in DIR with the given CMake options: every
-# target, or only those named in the array VEMO_TARGETS when it is set.
+# target, or only those named in the array VEMO_TARGETS when it is set. On a terminal
+# ninja shows its progress ([done/total] and the file it compiles).
 vemo_build() {
   local dir=$1
   shift
@@ -36,6 +42,19 @@ vemo_build() {
     say "configuring $dir"
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   fi
-  say "building $dir"
-  ninja -C "$dir" --quiet ${VEMO_TARGETS[@]+"${VEMO_TARGETS[@]}"}
+  local targets=${VEMO_TARGETS[*]:-every target}
+  local steps
+  steps=$(ninja -C "$dir" -n ${VEMO_TARGETS[@]+"${VEMO_TARGETS[@]}"} | grep '^\[' |
+    grep -vc 'Re-checking globbed' || true)
+  if [ "$steps" -eq 0 ]; then
+    say "building $dir: $targets up to date"
+    return 0
+  fi
+  # About 150 steps a minute on two cores without a compiler cache.
+  say "building $dir: $targets, $steps steps (about $(((steps + 149) / 150)) min on two cores; later builds only what changed)"
+  if [ -t 1 ]; then
+    ninja -C "$dir" ${VEMO_TARGETS[@]+"${VEMO_TARGETS[@]}"}
+  else
+    ninja -C "$dir" --quiet ${VEMO_TARGETS[@]+"${VEMO_TARGETS[@]}"}
+  fi
 }

@@ -79,8 +79,11 @@ std::string InstalledImage(const FlashPartition& partition) {
 
 void CreateRoot(const std::string& root, Model model) {
   std::error_code error;
+  if (std::filesystem::exists(root) && !std::filesystem::is_directory(root)) {
+    throw std::invalid_argument(root + " exists and is not a directory");
+  }
   if (std::filesystem::exists(root) && !std::filesystem::is_empty(root, error)) {
-    throw std::runtime_error(root + " exists and is not empty");
+    throw std::invalid_argument(root + " exists and is not empty");
   }
   const bool junior = model == Model::kJunior;
   WriteFlash(root, junior ? JuniorFlash() : StandardFlash(), kEraseBlock,

@@ -3,6 +3,7 @@
 #include <endian.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,12 +25,18 @@ std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uin
 }
 
 void WriteFile(const std::string& path, const std::string& contents, unsigned mode) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (error) {
+    throw std::runtime_error("cannot make the directory of " + path + ": " + error.message());
+  }
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
   out.close();
   if (!out || chmod(path.c_str(), mode) != 0) {
-    throw std::runtime_error("cannot write " + path);
+    throw std::runtime_error("cannot write " + path + ": " +
+                             (errno != 0 ? std::strerror(errno) : "write failed"));
   }
 }
 

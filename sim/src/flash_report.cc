@@ -1,9 +1,11 @@
 #include "sim/flash_report.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -11,8 +13,65 @@
 #include "platform/handles.h"
 #include "updater/flash_report.h"
 #include "updater/patch_info.h"
+#include "updater/version.h"
 
 namespace vemo::sim {
+namespace {
+
+constexpr size_t kUniqueCompared = 32;  // as much of the model keys as the pre-check compares
+
+// Why the update's pre-check would stop before the flash plan, as far as the patch
+// and the installed system tell ("" when they agree). Run in the patch directory.
+std::string ModelProblem() {
+  PatchVersion patch{};
+  SystemVersion system{};
+  int error = 0;
+  if (UPDTGetPatchVersion(".", &patch, &error) != 0) {
+    return error == 9 ? "the patch's VERSION file has no model key (error 9)"
+                      : "the patch's VERSION file is missing or bad (error 7)";
+  }
+  if (UPDTGetSystemVersion("/", &system, &error) != 0) {
+    return error == 8 ? "the installed system has no model key in /etc.defaults/vemoinfo.conf "
+                        "(error 8)"
+                      : "the installed system's /etc.defaults/VERSION is missing or bad (error 6)";
+  }
+  if (strncasecmp(system.unique, patch.unique, kUniqueCompared) != 0) {
+    return std::string("the patch is for the model \"") + patch.unique +
+           "\", the appliance is a \"" + system.unique + "\" (error 12, another model)";
+  }
+  return "";
+}
+
+// The plan's map: the partitions where the plan puts them, the blocks a partition
+// grows into, the partitions moved and those rewritten in place marked.
+std::string PlanMap(const PatchInfo* before, int entries) {
+  std::vector<updater::MapPartition> partitions;
+  std::vector<updater::MapMark> grown;
+  std::vector<updater::MapMark> moved;
+  std::vector<updater::MapMark> written;
+  uint64_t span = 0;
+  for (int i = 0; i < entries; ++i) {
+    const PatchInfo& was = before[i];
+    const PatchInfo& now = gPatchInfo[i];
+    partitions.push_back({now.partition, now.start, now.size});
+    span = std::max<uint64_t>(span, uint64_t{now.start} + now.size);
+    if (now.size > was.size) {
+      grown.push_back({uint64_t{now.start} + was.size, now.size - was.size, '+',
+                       "blocks a partition grows into"});
+    }
+    if (now.start != was.start) {
+      moved.push_back({now.start, now.size, '>', "a partition moved and rewritten"});
+    } else if (now.need_update) {
+      written.push_back({now.start, now.size, '*', "a partition rewritten in place"});
+    }
+  }
+  std::vector<updater::MapMark> marks = grown;
+  marks.insert(marks.end(), moved.begin(), moved.end());
+  marks.insert(marks.end(), written.begin(), written.end());
+  return updater::FlashMap(partitions, marks, span, gEraseBlockSize);
+}
+
+}  // namespace
 
 int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::FILE* out) {
   const int entries = updater::InstallFlashTables();
@@ -21,11 +80,13 @@ int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::
   platform::UniqueFd saved(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (count <= 0 || saved.get() < 0 || chdir(patch_dir.c_str()) != 0) {
     std::fprintf(out, "%s\n",
-                 count <= 0 ? "The flash directory cannot be read."
+                 count <= 0 ? "The flash directory cannot be read: the update would stop before "
+                              "the plan (error 18)."
                             : "The patch directory cannot be entered.");
     return 1;
   }
-  int result = UPDTInitPatchInfo(records.data(), count);
+  const std::string problem = ModelProblem();
+  int result = problem.empty() ? UPDTInitPatchInfo(records.data(), count) : -1;
   PatchInfo before[kPatchTableSlots];
   std::memcpy(before, gPatchInfo, sizeof before);
   bool resized = false;
@@ -43,8 +104,14 @@ int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::
   if (fchdir(saved.get()) != 0) {
     result = -1;
   }
+  if (!problem.empty()) {
+    std::fprintf(out, "The update would stop before the flash plan: %s.\n", problem.c_str());
+    return 1;
+  }
   if (result != 0) {
-    std::fprintf(out, "The flash patch plan fails: the update would stop before writing.\n");
+    std::fprintf(out,
+                 "The flash patch plan fails: the update would stop before writing (error "
+                 "19). The plan's messages:\n");
     std::ifstream log(syslog_file);
     for (std::string line; std::getline(log, line);) {
       if (line.find("PATCHINFO") == std::string::npos) {
@@ -53,11 +120,18 @@ int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::
     }
     return 1;
   }
+  for (const std::string& file : missing) {
+    std::fprintf(out,
+                 "WARNING: the plan writes a partition from \"%s\", which the patch lacks:"
+                 " the update would fail and roll back.\n",
+                 file.c_str());
+  }
 
-  std::fprintf(out, "Flash patch plan for %s\n", patch_dir.c_str());
+  std::fprintf(out, "%sFlash patch plan for %s\n", missing.empty() ? "" : "\n", patch_dir.c_str());
   std::fprintf(out, "erase block %s, flash span %s%s\n\n",
                updater::HexWord(gEraseBlockSize).c_str(), updater::HexWord(gFlashSize).c_str(),
                resized ? ", resize planned" : "");
+  std::fprintf(out, "%s\n", PlanMap(before, entries).c_str());
   std::fprintf(out, "%-15s %-15s %-26s %-24s %-24s %-10s %6s %7s\n", "partition", "image", "action",
                "start", "size", "data", "blocks", "balance");
   const uint32_t block = gEraseBlockSize;
@@ -82,13 +156,13 @@ int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::
                  updater::HexWord(now.data_length).c_str(),
                  was.need_update ? std::to_string(data_blocks).c_str() : "-", was.balance);
   }
-  for (const std::string& file : missing) {
-    std::fprintf(out,
-                 "\nWARNING: the plan writes a partition from \"%s\", which the patch lacks:"
-                 " the update would fail and roll back.\n",
-                 file.c_str());
-  }
-  return 0;
+  std::fprintf(out,
+               "\nmove and grow/shrink are in erase blocks; data: the image's bytes (of a kept "
+               "partition, its\nrecord's data length); blocks: erase blocks the image needs (\"-\" "
+               "for a kept partition);\nbalance: erase blocks the partition would leave free "
+               "before the resize (negative: the\nimage does not fit, and blocks move to it from "
+               "the partition with the most free blocks).\n");
+  return missing.empty() ? 0 : 1;
 }
 
 }  // namespace vemo::sim

@@ -81,16 +81,19 @@ std::vector<std::string> ImageFileNames(Model model) {
 void BuildPatch(const PatchSpec& spec) {
   const fs::path dir = spec.directory;
   if (fs::exists(dir / "VERSION")) {
-    throw std::runtime_error(spec.directory + " already holds a patch");
+    throw std::invalid_argument(spec.directory + " already holds a patch");
   }
   const std::vector<std::string> known = ImageFileNames(spec.model);
   for (const auto& [name, source] : spec.images) {
     if (std::find(known.begin(), known.end(), name) == known.end()) {
-      throw std::runtime_error("no flash partition of this model takes an image named \"" + name +
-                               "\"");
+      throw std::invalid_argument("no flash partition of this model takes an image named \"" +
+                                  name + "\"");
+    }
+    if (!fs::exists(source)) {
+      throw std::invalid_argument("no image file " + source);
     }
     if (!fs::is_regular_file(source)) {
-      throw std::runtime_error("no image file " + source);
+      throw std::invalid_argument("the image " + source + " is not a regular file");
     }
   }
   fs::create_directories(dir);

@@ -1,6 +1,7 @@
 #include "sim/progress_view.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -18,6 +19,8 @@
 #include "core/key_value.h"
 #include "platform/env.h"
 #include "platform/handles.h"
+#include "updater/flash_report.h"
+#include "updater/mtd.h"
 
 extern char** environ;
 
@@ -27,7 +30,7 @@ namespace {
 constexpr char kProgressFile[] = "/tmp/update.progress";
 constexpr char kMessageFile[] = "/tmp/update.message";
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
-constexpr int kBarWidth = 40;
+constexpr int kBarWidth = 30;
 
 // The progress record, read under a shared lock so that it is never half-written;
 // "" when the file is missing or its lock is busy.
@@ -61,15 +64,43 @@ bool IsFinal(const ProgressRecord& record) {
   return record.phase == 'R' || record.value < 0;
 }
 
+// The flash partition whose device was changed last since `since` ("" for none), as
+// "NAME (/dev/mtdN)".
+std::string LastWrittenPartition(const timespec& since) {
+  std::string written;
+  timespec newest = since;
+  for (int i = 0; gPartitionDevices[i].device != nullptr; ++i) {
+    struct stat st;
+    const std::string path = platform::Env::Current()->Resolve(gPartitionDevices[i].device);
+    if (stat(path.c_str(), &st) == 0 &&
+        (st.st_mtim.tv_sec > newest.tv_sec ||
+         (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec))) {
+      newest = st.st_mtim;
+      written = std::string(gPartitionDevices[i].name) + " (" + gPartitionDevices[i].device + ")";
+    }
+  }
+  return written;
+}
+
+// A program's output stream, passed on line by line.
+struct OutputPipe {
+  platform::UniqueFd fd;
+  std::FILE* to;
+  std::string pending;
+};
+
 class View {
  public:
   View(std::FILE* out, bool live)
       : out_(out),
         live_(live),
         progress_stamp_(FileStamp(kProgressFile)),
-        message_stamp_(FileStamp(kMessageFile)) {}
+        message_stamp_(FileStamp(kMessageFile)) {
+    updater::InstallFlashTables();
+    clock_gettime(CLOCK_REALTIME, &started_);
+  }
 
-  // Draws the record when it changed; true once a record of this run was seen.
+  // Draws the record when it changed.
   void Poll() {
     std::string text = ReadProgress();
     ProgressRecord record;
@@ -80,24 +111,43 @@ class View {
       return;  // a record of an earlier run
     }
     changed_ = true;
-    if (drawn_ && record.phase == last_.phase && record.value == last_.value) {
+    const std::string written =
+        record.phase == 'P' && record.value >= 20 ? LastWrittenPartition(started_) : "";
+    const std::string line = ProgressLine(record, StepText(record, written));
+    if (line == line_) {
       return;
     }
     last_ = record;
-    drawn_ = true;
-    std::fprintf(out_, live_ ? "\r%s\033[K" : "%s\n", ProgressLine(record).c_str());
+    line_ = line;
+    std::fprintf(out_, live_ ? "\r%s\033[K" : "%s\n", line_.c_str());
     std::fflush(out_);
   }
 
-  bool Ended() const { return drawn_ && IsFinal(last_); }
+  bool Started() const { return !line_.empty(); }
+  bool Ended() const { return Started() && IsFinal(last_); }
+
+  // Writes a line of the program's output to `stream`, above the bar on a terminal.
+  void Output(std::FILE* stream, const std::string& text) {
+    const bool over_bar = live_ && Started();
+    if (over_bar) {
+      std::fputs("\r\033[K", out_);
+      std::fflush(out_);
+    }
+    std::fprintf(stream, "%s\n", text.c_str());
+    std::fflush(stream);
+    if (over_bar) {
+      std::fprintf(out_, "%s", line_.c_str());
+      std::fflush(out_);
+    }
+  }
 
   // The outcome lines; `status` is the program's exit status, or -1 without one.
   void Finish(int status) {
     Poll();
-    if (live_ && drawn_) {
+    if (live_ && Started()) {
       std::fputc('\n', out_);
     }
-    if (!drawn_) {
+    if (!Started()) {
       std::fprintf(out_, "No progress was reported.\n");
     } else if (last_.phase == 'R' && last_.value >= 0) {
       std::fprintf(out_, "Outcome: the update has been completed.\n");
@@ -120,21 +170,53 @@ class View {
     std::fflush(out_);
   }
 
-  bool Completed() const { return drawn_ && last_.phase == 'R' && last_.value >= 0; }
+  bool Completed() const { return Started() && last_.phase == 'R' && last_.value >= 0; }
+
+  // Passes on the complete lines waiting in the pipes (and, at `end`, the rest); waits
+  // up to `wait` for output first.
+  void Drain(OutputPipe* pipes, size_t count, std::chrono::milliseconds wait, bool end) {
+    std::vector<pollfd> polled;
+    for (size_t i = 0; i < count; ++i) {
+      polled.push_back({pipes[i].fd.get(), POLLIN, 0});
+    }
+    if (poll(polled.data(), polled.size(), static_cast<int>(wait.count())) <= 0 && !end) {
+      return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      OutputPipe& pipe = pipes[i];
+      char buffer[4096];
+      ssize_t n = 0;
+      while (pipe.fd.get() >= 0 && (n = read(pipe.fd.get(), buffer, sizeof buffer)) > 0) {
+        pipe.pending.append(buffer, static_cast<size_t>(n));
+      }
+      if (n == 0) {
+        pipe.fd.reset();  // the program closed it: polled no more
+      }
+      for (size_t newline; (newline = pipe.pending.find('\n')) != std::string::npos;) {
+        Output(pipe.to, pipe.pending.substr(0, newline));
+        pipe.pending.erase(0, newline + 1);
+      }
+      if (end && !pipe.pending.empty()) {
+        Output(pipe.to, pipe.pending);
+        pipe.pending.clear();
+      }
+    }
+  }
 
  private:
   std::FILE* out_;
   bool live_;
   std::string progress_stamp_;
   std::string message_stamp_;
+  timespec started_{};
   bool changed_ = false;
-  bool drawn_ = false;
+  std::string line_;  // the line drawn last
   ProgressRecord last_;
 };
 
-// Starts the command with VEMO_SYSROOT naming the root; -1 with errno when it cannot
-// be started.
-pid_t Start(const std::vector<std::string>& command) {
+// Starts the command with VEMO_SYSROOT naming the root and its standard output and
+// error on the write ends of `out` and `err`; -1 with errno when it cannot be started.
+pid_t Start(const std::vector<std::string>& command, int out, int err) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (std::strncmp(*entry, "VEMO_SYSROOT=", 13) != 0) {
@@ -153,13 +235,29 @@ pid_t Start(const std::vector<std::string>& command) {
     argv.push_back(arg.data());
   }
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
   pid_t pid = -1;
-  int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
+  int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     errno = error;
     return -1;
   }
   return pid;
+}
+
+// A pipe whose read end does not block and is not inherited; false on failure.
+bool OpenPipe(platform::UniqueFd* read_end, platform::UniqueFd* write_end) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    return false;
+  }
+  *read_end = platform::UniqueFd(fds[0]);
+  *write_end = platform::UniqueFd(fds[1]);
+  return fcntl(fds[0], F_SETFL, O_NONBLOCK) == 0;
 }
 
 }  // namespace
@@ -193,10 +291,40 @@ const char* PhaseName(char phase) {
   }
 }
 
-std::string ProgressLine(const ProgressRecord& record) {
+std::string StepText(const ProgressRecord& record, const std::string& written) {
+  switch (record.phase) {
+    case 'A':
+      return "checking the patch";
+    case 'P':
+      if (record.value < 10) {
+        return "reading the flash directory";
+      }
+      if (record.value < 20) {
+        return "planning the flash";
+      }
+      if (!written.empty()) {
+        return written.find(gszDevMtdPartition) != std::string::npos
+                   ? "rewriting the flash directory"
+                   : "writing " + written;
+      }
+      return "backing up the flash";
+    case 'C':
+      return record.value < 70    ? "unpacking the system archive"
+             : record.value < 100 ? "staging the packages"
+                                  : "migrating the configuration";
+    default:
+      return PhaseName(record.phase);
+  }
+}
+
+std::string ProgressLine(const ProgressRecord& record, const std::string& step) {
+  if (record.value < 0) {
+    return std::string("FAILED in ") + PhaseName(record.phase) + " with error " +
+           std::to_string(-record.value);
+  }
   // Shares of the whole bar: pre-check 10%, flash 70%, staging 20%.
   int percent = 0;
-  const int value = record.value < 0 ? 0 : std::min(record.value, 100);
+  const int value = std::min(record.value, 100);
   switch (record.phase) {
     case 'A':
       percent = value / 10;
@@ -210,23 +338,18 @@ std::string ProgressLine(const ProgressRecord& record) {
     default:
       percent = 100;
   }
-  std::string bar(kBarWidth, '-');
-  bar.replace(0, static_cast<size_t>(percent * kBarWidth / 100),
-              static_cast<size_t>(percent * kBarWidth / 100), '#');
-  char line[160];
-  if (record.value < 0) {
-    std::snprintf(line, sizeof line, "%c %s: FAILED with error %d", record.phase,
-                  PhaseName(record.phase), -record.value);
-  } else {
-    std::snprintf(line, sizeof line, "[%s] %3d%%  %c %s (%d)", bar.c_str(), percent, record.phase,
-                  PhaseName(record.phase), record.value);
-  }
-  return line;
+  const size_t filled = static_cast<size_t>(percent * kBarWidth / 100);
+  char head[16];
+  std::snprintf(head, sizeof head, "] %3d%%  ", percent);
+  return "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + head + step;
 }
 
 int WatchUpdate(const std::vector<std::string>& command, std::FILE* out, bool live) {
   View view(out, live);
   if (command.empty()) {
+    std::fprintf(out, "Waiting for an update to start in %s (Ctrl-C ends the view)...\n",
+                 platform::Env::Current()->Root().c_str());
+    std::fflush(out);
     while (!view.Ended()) {
       view.Poll();
       std::this_thread::sleep_for(kPollInterval);
@@ -234,16 +357,28 @@ int WatchUpdate(const std::vector<std::string>& command, std::FILE* out, bool li
     view.Finish(-1);
     return view.Completed() ? 0 : 1;
   }
-  pid_t pid = Start(command);
-  if (pid < 0) {
-    std::fprintf(out, "cannot start %s: %s\n", command[0].c_str(), std::strerror(errno));
+  OutputPipe pipes[2] = {{platform::UniqueFd(), out, ""}, {platform::UniqueFd(), stderr, ""}};
+  platform::UniqueFd out_end;
+  platform::UniqueFd err_end;
+  if (!OpenPipe(&pipes[0].fd, &out_end) || !OpenPipe(&pipes[1].fd, &err_end)) {
+    std::fprintf(stderr, "vemosim watch: cannot make a pipe: %s\n", std::strerror(errno));
     return 127;
   }
+  pid_t pid = Start(command, out_end.get(), err_end.get());
+  if (pid < 0) {
+    std::fprintf(stderr, "vemosim watch: cannot start %s: %s\n", command[0].c_str(),
+                 std::strerror(errno));
+    return 127;
+  }
+  out_end = platform::UniqueFd();
+  err_end = platform::UniqueFd();
   int wait_status = 0;
   while (waitpid(pid, &wait_status, WNOHANG) == 0) {
     view.Poll();
-    std::this_thread::sleep_for(kPollInterval);
+    view.Drain(pipes, 2, kPollInterval, false);
   }
+  view.Poll();
+  view.Drain(pipes, 2, std::chrono::milliseconds(0), true);
   int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   view.Finish(status);
   return status;

@@ -1,9 +1,13 @@
 #include "sim/sim_conf.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
 
+#include "core/error.h"
 #include "core/key_value.h"
 #include "platform/env.h"
 #include "platform/errno_name.h"
@@ -59,8 +63,12 @@ bool ModelHasDevice(const std::string& name) {
 }
 
 void Set(const std::string& key, const std::string& value) {
+  errno = 0;
   if (VLIBCFileSetKeyValue(kSimConf, key.c_str(), value.c_str(), "%s=%s\n") < 0) {
-    throw std::runtime_error("cannot write " + platform::Env::Current()->Resolve(kSimConf));
+    char code[16];
+    std::snprintf(code, sizeof code, " [0x%04X]", VLIBCErrorCode());
+    throw std::runtime_error("cannot write " + platform::Env::Current()->Resolve(kSimConf) +
+                             (errno != 0 ? std::string(": ") + std::strerror(errno) : "") + code);
   }
 }
 

@@ -109,7 +109,7 @@ TEST_F(ApplianceRootTest, InstalledSystemVolumeAndStandIns) {
 TEST_F(ApplianceRootTest, RefusesARootThatHoldsFiles) {
   root_.Write("/etc/keep", "x");
   RunResult result = Sim({"create", root_.root()});
-  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.exit_status, 2);
   EXPECT_THAT(result.err, HasSubstr("exists and is not empty"));
   EXPECT_FALSE(root_.Exists("/dev/mtd0"));
   EXPECT_EQ(Sim({"create", root_.root(), "mini"}).exit_status, 2);

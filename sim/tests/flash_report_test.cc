@@ -89,7 +89,7 @@ TEST_F(FlashReportTest, FlagsOverlapsGapsAndDisagreements) {
   records[6].name = "Spare";            // no device of the model, and RedBoot Config has no record
   WriteDirectory(records);
   RunResult result = Sim({"show", root_.root()});
-  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.exit_status, 1) << result.err;
   EXPECT_THAT(LineOf(result.out, "zImage"), HasSubstr("GEOMETRY differs"));
   EXPECT_THAT(LineOf(result.out, "rd.gz"),
               AllOf(HasSubstr("OVERLAPS zImage"), Not(HasSubstr("GEOMETRY"))));
@@ -133,9 +133,10 @@ TEST_F(FlashReportTest, PlanWarnsOfAMovedPartitionWithoutImage) {
   Create();
   GrownKernelPatch(/*with_ramdisk=*/false);
   RunResult result = Sim({"plan", root_.root(), patch_dir_});
-  ASSERT_EQ(result.exit_status, 0) << result.out;
+  EXPECT_EQ(result.exit_status, 1) << result.out;
   EXPECT_THAT(LineOf(result.out, "rd.gz"), HasSubstr("write, move +2, shrink -2"));
-  EXPECT_THAT(result.out, HasSubstr("WARNING: the plan writes a partition from \"rd.bin\""));
+  // The problem comes first.
+  EXPECT_EQ(result.out.rfind("WARNING: the plan writes a partition from \"rd.bin\"", 0), 0u);
 }
 
 TEST_F(FlashReportTest, PlanFailuresShowTheReason) {

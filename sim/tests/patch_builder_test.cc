@@ -68,14 +68,15 @@ TEST_F(PatchBuilderTest, RefusesWhatTheUpdateCouldNotUse) {
     int status;
     const char* message;
   } kCases[] = {
-      {"unknown image", {"4.2.2100", "kernel=" + kernel}, 1, "no flash partition"},
+      {"unknown image", {"4.2.2100", "kernel=" + kernel}, 2, "no flash partition"},
       {"junior has no AllLib.tgz",
        {"4.2.2100", "--junior", "AllLib.tgz=" + kernel},
-       1,
+       2,
        "no flash partition"},
-      {"missing image", {"4.2.2100", images_dir_ + "/rd.bin"}, 1, "no image file"},
-      {"version of two numbers", {"4.2", kernel}, 2, "usage"},
-      {"version with a letter", {"4.2.21a", kernel}, 2, "usage"},
+      {"missing image", {"4.2.2100", images_dir_ + "/rd.bin"}, 2, "no image file"},
+      {"image that is a directory", {"4.2.2100", "rd.bin=" + images_dir_}, 2, "not a regular file"},
+      {"version of two numbers", {"4.2", kernel}, 2, "malformed version \"4.2\""},
+      {"version with a letter", {"4.2.21a", kernel}, 2, "malformed version"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -88,7 +89,7 @@ TEST_F(PatchBuilderTest, RefusesWhatTheUpdateCouldNotUse) {
   }
   ASSERT_EQ(Sim({"patch", patch_dir_, "4.2.2100", kernel}).exit_status, 0);
   RunResult again = Sim({"patch", patch_dir_, "4.2.2101", kernel});
-  EXPECT_EQ(again.exit_status, 1);
+  EXPECT_EQ(again.exit_status, 2);
   EXPECT_THAT(again.err, HasSubstr("already holds a patch"));
   EXPECT_THAT(Patch("VERSION"), HasSubstr("buildnumber=\"2100\""));
 }

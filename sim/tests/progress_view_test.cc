@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "test_root.h"
+#include "updater/flash_report.h"
 
 namespace vemo::testing {
 namespace {
@@ -47,13 +48,43 @@ TEST(ProgressRecordTest, ParsesRecordsAsTheUpdaterWritesThem) {
   }
 }
 
-TEST(ProgressRecordTest, LineShowsTheWholeUpdateAndThePhase) {
-  EXPECT_EQ(sim::ProgressLine({'P', 60}),
-            "[####################--------------------]  52%  P flash plan, backup and write (60)");
-  EXPECT_THAT(sim::ProgressLine({'A', 0}),
-              HasSubstr("[----------------------------------------]   0%"));
-  EXPECT_THAT(sim::ProgressLine({'R', 0}), HasSubstr("] 100%  R completed (0)"));
-  EXPECT_EQ(sim::ProgressLine({'C', -26}), "C staging and configuration: FAILED with error 26");
+TEST(ProgressRecordTest, LineShowsTheWholeUpdateAndTheStepInWords) {
+  EXPECT_EQ(sim::ProgressLine({'P', 60}, "writing zImage (/dev/mtd1)"),
+            "[###############---------------]  52%  writing zImage (/dev/mtd1)");
+  EXPECT_EQ(sim::ProgressLine({'A', 0}, "checking the patch"),
+            "[------------------------------]   0%  checking the patch");
+  EXPECT_THAT(sim::ProgressLine({'R', 0}, "completed"), HasSubstr("] 100%  completed"));
+  EXPECT_EQ(sim::ProgressLine({'C', -26}, ""), "FAILED in staging and configuration with error 26");
+  // The longest step of the standard model's partitions stays within 80 columns.
+  EXPECT_LE(
+      sim::ProgressLine({'P', 90}, sim::StepText({'P', 90}, "RedBoot Config (/dev/mtd6)")).size(),
+      79u);
+}
+
+TEST(ProgressRecordTest, StepsInWords) {
+  const struct {
+    sim::ProgressRecord record;
+    const char* written;
+    const char* step;
+  } kCases[] = {
+      {{'A', 10}, "", "checking the patch"},
+      {{'P', 0}, "", "reading the flash directory"},
+      {{'P', 10}, "", "planning the flash"},
+      {{'P', 35}, "", "backing up the flash"},
+      {{'P', 60}, "", "backing up the flash"},
+      {{'P', 70}, "rd.gz (/dev/mtd2)", "writing rd.gz (/dev/mtd2)"},
+      {{'P', 70}, "FIS Directory (/dev/mtd7)", "rewriting the flash directory"},
+      {{'C', 35}, "", "unpacking the system archive"},
+      {{'C', 70}, "", "staging the packages"},
+      {{'C', 100}, "", "migrating the configuration"},
+      {{'R', 0}, "", "completed"},
+  };
+  TempRoot root;
+  ScopedSimulation simulation(root);
+  updater::InstallFlashTables();  // the standard model: the flash directory on /dev/mtd7
+  for (const auto& c : kCases) {
+    EXPECT_EQ(sim::StepText(c.record, c.written), c.step) << c.record.phase << c.record.value;
+  }
 }
 
 class WatchTest : public ::testing::Test {
@@ -76,12 +107,24 @@ TEST_F(WatchTest, FollowsARunToItsOutcome) {
       "for r in 'A:0:      ' 'A:100:      ' 'P:60:      ' 'C:100:      ' 'R:0:      '; do\n"
       "  printf '%s' \"$r\" > \"$p\"; sleep 0.1\ndone\n");
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_THAT(result.out, HasSubstr("A start and pre-check (0)\n"));
-  EXPECT_THAT(result.out, HasSubstr("52%  P flash plan, backup and write (60)\n"));
-  EXPECT_THAT(result.out,
-              HasSubstr("100%  R completed (0)\nOutcome: the update has been completed.\n"
-                        "Exit status: 0\n"));
+  EXPECT_THAT(result.out, HasSubstr("]   0%  checking the patch\n"));
+  EXPECT_THAT(result.out, HasSubstr("]  52%  backing up the flash\n"));
+  EXPECT_THAT(result.out, HasSubstr("100%  completed\nOutcome: the update has been completed.\n"
+                                    "Exit status: 0\n"));
   EXPECT_THAT(result.out, Not(HasSubstr("old sentence")));  // left by an earlier run
+}
+
+TEST_F(WatchTest, KeepsTheProgramsOutputOffTheBarAndNamesThePartitionWritten) {
+  root_.Write("/dev/mtd1", "");
+  RunResult result = Watch(
+      "printf 'P:20:      ' > \"$p\"; echo '3+0 records in' >&2; echo 'a line'; sleep 0.1\n"
+      "printf x >> \"$VEMO_SYSROOT/dev/mtd1\"; printf 'P:70:      ' > \"$p\"; sleep 0.1\n"
+      "printf 'R:0:      ' > \"$p\"; printf 'no newline' >&2\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "3+0 records in\nno newline\n");
+  EXPECT_THAT(result.out, HasSubstr("\na line\n"));
+  EXPECT_THAT(result.out, HasSubstr("]  24%  backing up the flash\n"));
+  EXPECT_THAT(result.out, HasSubstr("]  59%  writing zImage (/dev/mtd1)\n"));
 }
 
 TEST_F(WatchTest, FailedRunShowsPhaseErrorAndMessage) {
@@ -92,7 +135,7 @@ TEST_F(WatchTest, FailedRunShowsPhaseErrorAndMessage) {
       "\"$VEMO_SYSROOT/tmp/update.message\"\n"
       "exit 16\n");
   EXPECT_EQ(result.exit_status, 16);
-  EXPECT_THAT(result.out, HasSubstr("A start and pre-check: FAILED with error 16\n"
+  EXPECT_THAT(result.out, HasSubstr("FAILED in start and pre-check with error 16\n"
                                     "Outcome: the update failed in phase A (start and pre-check) "
                                     "with error 16.\n"
                                     "Message for the user: Insufficient capacity for update.\n"
@@ -110,7 +153,8 @@ TEST_F(WatchTest, WithoutAProgramWaitsForTheEndOfTheNextRun) {
   RunResult result = root_.Run(VEMOSIM_BINARY, {"watch", root_.root()});
   writer.join();
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_THAT(result.out, Not(HasSubstr("R completed")));
+  EXPECT_THAT(result.out, HasSubstr("Waiting for an update to start in " + root_.root()));
+  EXPECT_THAT(result.out, Not(HasSubstr("completed")));
   EXPECT_THAT(result.out, HasSubstr("Outcome: the update failed in phase P"));
   EXPECT_THAT(result.out, Not(HasSubstr("Exit status")));
 }

@@ -69,12 +69,12 @@ TEST_F(SimConfTest, RefusesSettingsTheSimulationWouldIgnore) {
     std::vector<std::string> args = {"fault", root_.root()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     RunResult result = Sim(args);
-    EXPECT_EQ(result.exit_status, 1) << c.args[0];
+    EXPECT_EQ(result.exit_status, 2) << c.args[0];
     EXPECT_THAT(result.err, HasSubstr(c.message));
   }
   for (const std::vector<std::string>& free : std::vector<std::vector<std::string>>{
            {"volume1", "4096"}, {"/volume1", "4097"}, {"/volume1", "-4096"}, {"/../x", "4096"}}) {
-    EXPECT_EQ(Sim({"free", root_.root(), free[0], free[1]}).exit_status, 1) << free[0] << free[1];
+    EXPECT_EQ(Sim({"free", root_.root(), free[0], free[1]}).exit_status, 2) << free[0] << free[1];
   }
   EXPECT_EQ(root_.Read("/.sim.conf"), before);
 }

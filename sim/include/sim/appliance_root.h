@@ -34,7 +34,8 @@ std::vector<FlashPartition> JuniorFlash();
 std::string InstalledImage(const FlashPartition& partition);
 
 // Creates the root at the host directory `root`, which must not exist or be empty.
-// Throws std::runtime_error on failure.
+// Throws std::invalid_argument for a root that holds files or is not a directory, and
+// std::runtime_error when a file cannot be written.
 void CreateRoot(const std::string& root, Model model);
 
 }  // namespace vemo::sim

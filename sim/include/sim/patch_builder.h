@@ -32,8 +32,9 @@ bool ParseVersion(const std::string& text, PatchSpec* spec);
 // The image file names of the model's flash partitions, in table order.
 std::vector<std::string> ImageFileNames(Model model);
 
-// Builds the patch. Throws std::runtime_error on failure (an unknown image name, a
-// missing source, a failing tar or xz).
+// Builds the patch. Throws std::invalid_argument for bad input (a directory that holds
+// a patch, an unknown image name, a source that is missing or not a regular file) and
+// std::runtime_error when building fails (a failing tar or xz).
 void BuildPatch(const PatchSpec& spec);
 
 }  // namespace vemo::sim

@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "flash/mtd_geometry.h"
+#include "platform/device.h"
 #include "updater/flash_report.h"
 #include "updater/patch_info.h"
 
@@ -37,22 +41,24 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-int ShowFlash(std::FILE* out) {
+int ShowFlash(std::FILE* out, bool* flagged) {
   InstallFlashTables();
   std::vector<FisEntry> records;
   const int count = ReadFlashRecords(&records);
   if (count < 0) {
-    std::fprintf(out, "The flash directory on %s cannot be read.\n", gszDevMtdPartition);
+    errno = 0;
+    const platform::UniqueDevice device(platform::Env::Current()->Resolve(gszDevMtdPartition),
+                                        O_RDONLY);
+    const std::string why = device.ok()
+                                ? "It holds no erased record before the device's end"
+                                : std::string("It cannot be opened: ") + std::strerror(errno);
+    std::fprintf(out, "The flash directory on %s cannot be read. %s.\n", gszDevMtdPartition,
+                 why.c_str());
     return 1;
   }
   mtd_info_user info{};
   const unsigned long long block =
       VEMOMTDGetDeviceInfo(gszDevMtdPartition, &info, sizeof info) == 0 ? info.erasesize : 0;
-  std::fprintf(out, "Flash directory on %s: %d records, erase block %s\n\n", gszDevMtdPartition,
-               count, HexWord(block).c_str());
-  std::fprintf(out, "%-2s %-15s %-10s %-10s %-10s | %-9s %-15s %-10s %-10s %-10s %s\n", "#",
-               "record", "base", "size", "data", "device", "name", "offset", "size", "CRC",
-               "flags");
 
   // Overlaps and gaps in the order of the flash.
   std::vector<size_t> order(records.size());
@@ -80,6 +86,7 @@ int ShowFlash(std::FILE* out) {
   }
 
   std::vector<bool> device_listed(9, false);
+  std::vector<std::string> lines;
   for (size_t i = 0; i < records.size(); ++i) {
     const FisEntry& record = records[i];
     const std::string name(FisName(record));
@@ -125,13 +132,44 @@ int ShowFlash(std::FILE* out) {
                HexWord(FisFlashBase(record)).c_str(), HexWord(FisSize(record)).c_str(),
                HexWord(FisDataLength(record)).c_str(), device != nullptr ? device : "-",
                geometry_text.c_str(), crc_text.c_str(), Joined(flag).c_str());
-    std::fprintf(out, "%s\n", TrimEnd(line).c_str());
+    lines.push_back(TrimEnd(line));
   }
   for (int d = 0; gPartitionDevices[d].name != nullptr; ++d) {
     if (!device_listed[static_cast<size_t>(d)]) {
-      std::fprintf(out, "%-2s %-15s %-32s | %-9s %-48s %s\n", "-", gPartitionDevices[d].name,
-                   "(no record)", gPartitionDevices[d].device, "", "NO directory record");
+      lines.push_back(Format("%-2s %-15s %-32s | %-9s %-48s %s", "-", gPartitionDevices[d].name,
+                             "(no record)", gPartitionDevices[d].device, "",
+                             "NO directory record"));
     }
+  }
+
+  // The map: the records in flash, each flagged one marked.
+  std::vector<MapPartition> partitions;
+  std::vector<MapMark> marks;
+  unsigned long long span = 0;
+  bool any = lines.size() > records.size();
+  for (size_t i = 0; i < records.size(); ++i) {
+    const FisEntry& record = records[i];
+    partitions.push_back({std::string(FisName(record)), FisFlashBase(record), FisSize(record)});
+    span = std::max<unsigned long long>(span, FisFlashBase(record) + FisSize(record));
+    if (!flags[i].empty()) {
+      any = true;
+      marks.push_back({FisFlashBase(record), FisSize(record), '!', "flagged in the table"});
+    }
+  }
+  if (flagged != nullptr) {
+    *flagged = any;
+  }
+  std::fprintf(out, "Flash directory on %s: %d records, erase block %s\n\n", gszDevMtdPartition,
+               count, HexWord(block).c_str());
+  const std::string map = FlashMap(partitions, marks, span, block);
+  if (!map.empty()) {
+    std::fprintf(out, "%s\n", map.c_str());
+  }
+  std::fprintf(out, "%-2s %-15s %-10s %-10s %-10s | %-9s %-15s %-10s %-10s %-10s %s\n", "#",
+               "record", "base", "size", "data", "device", "name", "offset", "size", "CRC",
+               "flags");
+  for (const std::string& line : lines) {
+    std::fprintf(out, "%s\n", line.c_str());
   }
   return 0;
 }

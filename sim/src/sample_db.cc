@@ -1,0 +1,76 @@
+#include "sim/sample_db.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "core/bdb.h"
+#include "core/error.h"
+#include "platform/env.h"
+
+namespace vemo::sim {
+namespace {
+
+// The sample's configuration sync time: 2024-07-01 06:30:00 UTC.
+constexpr int32_t kConfSyncTime = 1719815400;
+
+// What failed, its cause in words and the library's error code in brackets.
+std::runtime_error Failure(const std::string& what, int saved_errno) {
+  char code[48];
+  std::snprintf(code, sizeof code, " [0x%04X %s:%d]", VLIBCErrorCode(),
+                VLIBCErrorFile() != nullptr ? VLIBCErrorFile() : "-", VLIBCErrorLine());
+  return std::runtime_error(
+      what + (saved_errno != 0 ? std::string(": ") + std::strerror(saved_errno) : std::string()) +
+      code);
+}
+
+}  // namespace
+
+int WriteSampleDatabase(const std::string& path) {
+  const std::string host = platform::Env::Current()->Resolve(path);
+  if (path.empty() || path[0] != '/' || host.empty() || path.back() == '/') {
+    throw std::invalid_argument("not an absolute appliance path of a file: \"" + path + "\"");
+  }
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(host).parent_path(), error);
+  if (std::filesystem::exists(host) && !std::filesystem::remove(host, error)) {
+    throw std::runtime_error("cannot replace " + host + ": " + error.message());
+  }
+  errno = 0;
+  const std::unique_ptr<VEMO_BDB, int (*)(VEMO_BDB*)> db(
+      VLIBCBdbOpen(path.c_str(), O_RDWR | O_CREAT, 0), VLIBCBdbClose);
+  if (!db) {
+    throw Failure("cannot create the database " + host, errno);
+  }
+  int records = 0;
+  const auto check = [&](int result, const char* what) {
+    if (result != 0) {
+      throw Failure(std::string("cannot write ") + what + " into " + host, errno);
+    }
+    ++records;
+  };
+  static const char* const kSettings[][2] = {
+      {"hostname", "vemo-nas"},
+      {"timezone", "Amsterdam"},
+      {"workgroup", "WORKGROUP"},
+      {"admin_port", "5000"},
+  };
+  for (const auto& [key, value] : kSettings) {
+    check(VLIBCBdbSet(db.get(), key, std::strlen(key) + 1, value, std::strlen(value) + 1), key);
+  }
+  check(VLIBCBdbConfSyncTimeSet(db.get(), kConfSyncTime), "the configuration sync time");
+  struct stat st;
+  if (stat(platform::Env::Current()->Resolve("/etc/vemoinfo.conf").c_str(), &st) == 0) {
+    check(VLIBCBdbFileSyncTimeSet(db.get(), "/etc/vemoinfo.conf"),
+          "the sync time of /etc/vemoinfo.conf");
+  }
+  return records;
+}
+
+}  // namespace vemo::sim

@@ -156,12 +156,14 @@ int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::
                  updater::HexWord(now.data_length).c_str(),
                  was.need_update ? std::to_string(data_blocks).c_str() : "-", was.balance);
   }
-  std::fprintf(out,
-               "\nmove and grow/shrink are in erase blocks; data: the image's bytes (of a kept "
-               "partition, its\nrecord's data length); blocks: erase blocks the image needs (\"-\" "
-               "for a kept partition);\nbalance: erase blocks the partition would leave free "
-               "before the resize (negative: the\nimage does not fit, and blocks move to it from "
-               "the partition with the most free blocks).\n");
+  std::fputs(
+      "\naction: keep, or write (erase and write from the image), with the move and the\n"
+      "  growth in erase blocks; start, size: the partition's place (before -> after);\n"
+      "data: the image's bytes (for a kept partition, its record's data length);\n"
+      "blocks: erase blocks the image needs (\"-\" for a kept partition);\n"
+      "balance: erase blocks the partition would leave free before the resize (negative:\n"
+      "  the image does not fit, and blocks move to it from the partition with the most).\n",
+      out);
   return missing.empty() ? 0 : 1;
 }
 

@@ -99,6 +99,27 @@ TEST_F(FlashReportTest, FlagsOverlapsGapsAndDisagreements) {
   EXPECT_THAT(LineOf(result.out, "Spare"), HasSubstr("NO device of this model"));
   EXPECT_THAT(LineOf(result.out, "RedBoot Config"), HasSubstr("NO directory record"));
   EXPECT_THAT(LineOf(result.out, "FIS Directory"), Not(HasSubstr("GAP")));
+  // The map marks the flagged records.
+  EXPECT_THAT(result.out, HasSubstr("\nmarks: ! flagged in the table\n"));
+}
+
+TEST(FlashMapTest, DrawsPartitionsToScaleWithGapsMarksAndKey) {
+  const std::vector<updater::MapPartition> partitions = {
+      {"zImage", 0, 32 * kBlock},
+      {"rd.gz", 40 * kBlock, 22 * kBlock},
+      {"FIS Directory", 62 * kBlock, 2 * kBlock}};
+  const std::vector<updater::MapMark> marks = {
+      {60 * kBlock, 2 * kBlock, '+', "grown"},
+      {40 * kBlock, 22 * kBlock, '>', "moved"},
+      {0, kBlock, '!', "flagged"}};
+  EXPECT_EQ(updater::FlashMap(partitions, marks, 64 * kBlock, kBlock),
+            "Flash map (0x00400000 bytes, 64 erase blocks of 0x00010000; partitions to scale):\n"
+            "|zImage                             |........|rd.gz                   |2|\n"
+            " !!                                           >>>>>>>>>>>>>>>>>>>>>+++\n"
+            "0x00000000                                                     0x00400000\n"
+            "key: 2 FIS Directory\n"
+            "marks: + grown, > moved, ! flagged\n");
+  EXPECT_EQ(updater::FlashMap(partitions, {}, 0, kBlock), "");
 }
 
 TEST_F(FlashReportTest, UnreadableDirectoryFails) {
@@ -126,6 +147,10 @@ TEST_F(FlashReportTest, PlanMovesTwoBlocksToTheGrownKernelWithoutWriting) {
     EXPECT_THAT(LineOf(result.out, kept), HasSubstr(" keep ")) << kept;
   }
   EXPECT_THAT(result.out, Not(HasSubstr("WARNING")));
+  EXPECT_THAT(result.out,
+              HasSubstr("\n   ************++ >>>>>>>>>>>>>>>>>>>>>\n"));  // under zImage, rd.gz
+  EXPECT_THAT(result.out, HasSubstr("\nblocks: erase blocks the image needs"));
+  EXPECT_THAT(result.out, HasSubstr("\nbalance: erase blocks the partition would leave free"));
   EXPECT_EQ(sim::FlashFiles(root_.root()), before);
 }
 

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "platform/env.h"
 #include "platform/handles.h"
 #include "updater/flash_report.h"
 #include "updater/patch_info.h"
@@ -20,9 +23,28 @@ namespace {
 
 constexpr size_t kUniqueCompared = 32;  // as much of the model keys as the pre-check compares
 
+// What the upgrade gate says of the two records: the error code, or 0 when the update
+// may go on. The gate notes its verdict in the update log and the message file; those
+// writes go to a scratch root, so that the appliance's files stay as they are.
+int GateError(const SystemVersion& system, const PatchVersion& patch) {
+  char scratch[] = "/tmp/vemosim-gate.XXXXXX";
+  if (mkdtemp(scratch) == nullptr) {
+    return 0;
+  }
+  platform::Env* appliance = platform::Env::Current();
+  auto scratch_env = platform::NewSimulatedEnv(scratch, "/dev/null");
+  platform::Env::Install(scratch_env.get());
+  int error = 0;
+  UPDTCheckUpgradable(&system, &patch, 0, 0, &error);
+  platform::Env::Install(appliance);
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+  return error;
+}
+
 // Why the update's pre-check would stop before the flash plan, as far as the patch
 // and the installed system tell ("" when they agree). Run in the patch directory.
-std::string ModelProblem() {
+std::string PreCheckProblem() {
   PatchVersion patch{};
   SystemVersion system{};
   int error = 0;
@@ -34,6 +56,20 @@ std::string ModelProblem() {
     return error == 8 ? "the installed system has no model key in /etc.defaults/vemoinfo.conf "
                         "(error 8)"
                       : "the installed system's /etc.defaults/VERSION is missing or bad (error 6)";
+  }
+  const std::string versions =
+      " (patch " + std::to_string(patch.major) + "." + std::to_string(patch.minor) + "-" +
+      std::to_string(patch.buildnumber) + ", installed " + std::to_string(system.major) + "." +
+      std::to_string(system.minor) + "-" + std::to_string(system.buildnumber) + ")";
+  switch (GateError(system, patch)) {
+    case 0:
+      break;
+    case 10:
+      return "the patch's build is not newer than the installed one" + versions + " (error 10)";
+    case 13:
+      return "a major version is 1 or lower" + versions + " (error 13)";
+    default:
+      return "the installed release is older than the update requires" + versions + " (error 20)";
   }
   if (strncasecmp(system.unique, patch.unique, kUniqueCompared) != 0) {
     return std::string("the patch is for the model \"") + patch.unique +
@@ -85,7 +121,7 @@ int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::
                             : "The patch directory cannot be entered.");
     return 1;
   }
-  const std::string problem = ModelProblem();
+  const std::string problem = PreCheckProblem();
   int result = problem.empty() ? UPDTInitPatchInfo(records.data(), count) : -1;
   PatchInfo before[kPatchTableSlots];
   std::memcpy(before, gPatchInfo, sizeof before);

@@ -118,21 +118,46 @@ TEST_F(VemosimTest, ShowAndPlanExitStatuses) {
   EXPECT_THAT(unreadable.err, HasSubstr("cannot be read"));
 }
 
-TEST_F(VemosimTest, PlanRefusesAPatchForAnotherModel) {
+TEST_F(VemosimTest, PlanStopsWhereThePreCheckWould) {
   Create();
-  ASSERT_EQ(Sim({"patch", patch_dir_, "4.2.2100", "--junior", Image("zImage", 1000)}).exit_status,
-            0);
+  const std::string kernel = Image("zImage", 1000);
+  const struct {
+    const char* what;
+    std::vector<std::string> patch;
+    std::string first_line;
+  } kCases[] = {
+      {"a junior patch",
+       {"4.2.2100", "--junior", kernel},
+       "the patch is for the model \"VS-110_junior\", the appliance is a \"VS-410\" (error 12, "
+       "another model)."},
+      {"the installed build",
+       {"4.1.2000", kernel},
+       "the patch's build is not newer than the installed one (patch 4.1-2000, installed "
+       "4.1-2000) (error 10)."},
+      {"major version 1", {"1.9.2100", kernel}, "a major version is 1 or lower"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(patch_dir_);
+    std::vector<std::string> args = {"patch", patch_dir_};
+    args.insert(args.end(), c.patch.begin(), c.patch.end());
+    ASSERT_EQ(Sim(args).exit_status, 0);
+    RunResult result = Sim({"plan", root_.root(), patch_dir_});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_THAT(result.out,
+                StartsWith("The update would stop before the flash plan: " + c.first_line));
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+  }
+  // The gate's verdict stays out of the appliance's update log and message file.
+  EXPECT_FALSE(root_.Exists("/var/log/vemoupdate.log"));
+  EXPECT_FALSE(root_.Exists("/tmp/update.message"));
+
+  std::filesystem::remove(patch_dir_ + "/VERSION");
   RunResult result = Sim({"plan", root_.root(), patch_dir_});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out,
-            "The update would stop before the flash plan: the patch is for the model "
-            "\"VS-110_junior\", the appliance is a \"VS-410\" (error 12, another model).\n");
-
-  std::filesystem::remove(patch_dir_ + "/VERSION");
-  result = Sim({"plan", root_.root(), patch_dir_});
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_THAT(result.out, StartsWith("The update would stop before the flash plan: the patch's "
-                                     "VERSION file is missing or bad (error 7).\n"));
+            "The update would stop before the flash plan: the patch's VERSION file is missing or "
+            "bad (error 7).\n");
 }
 
 // The README's block of vemosim command lines: each line's command, without its example.

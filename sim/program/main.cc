@@ -53,7 +53,7 @@ std::string HostPath(const std::string& path) {
 }
 
 // The appliance root ROOT: an existing directory, installed as the process's simulated
-// appliance for the rest of the run.
+// appliance while the session lasts.
 class RootSession {
  public:
   explicit RootSession(const std::string& root_arg) : root_(HostPath(root_arg)) {
@@ -71,9 +71,10 @@ class RootSession {
       syslog_ = name;
     }
     env_ = vemo::platform::NewSimulatedEnv(root_, syslog_);
-    vemo::platform::Env::Install(env_.get());
+    previous_ = vemo::platform::Env::Install(env_.get());
   }
   ~RootSession() {
+    vemo::platform::Env::Install(previous_);
     if (!syslog_.empty()) {
       unlink(syslog_.c_str());
     }
@@ -89,6 +90,7 @@ class RootSession {
   std::string root_;
   std::string syslog_;
   std::unique_ptr<vemo::platform::Env> env_;
+  vemo::platform::Env* previous_ = nullptr;
 };
 
 // The updater program built beside this one, or "" when there is none.

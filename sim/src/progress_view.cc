@@ -64,10 +64,10 @@ bool IsFinal(const ProgressRecord& record) {
   return record.phase == 'R' || record.value < 0;
 }
 
-// The flash partition whose device was changed last since `since` ("" for none), as
-// "NAME (/dev/mtdN)".
-std::string LastWrittenPartition(const timespec& since) {
-  std::string written;
+// The index in gPartitionDevices of the flash partition whose device was changed last
+// since `since`, or -1.
+int LastWrittenPartition(const timespec& since) {
+  int written = -1;
   timespec newest = since;
   for (int i = 0; gPartitionDevices[i].device != nullptr; ++i) {
     struct stat st;
@@ -76,7 +76,7 @@ std::string LastWrittenPartition(const timespec& since) {
         (st.st_mtim.tv_sec > newest.tv_sec ||
          (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec))) {
       newest = st.st_mtim;
-      written = std::string(gPartitionDevices[i].name) + " (" + gPartitionDevices[i].device + ")";
+      written = i;
     }
   }
   return written;
@@ -111,9 +111,19 @@ class View {
       return;  // a record of an earlier run
     }
     changed_ = true;
-    const std::string written =
-        record.phase == 'P' && record.value >= 20 ? LastWrittenPartition(started_) : "";
-    const std::string line = ProgressLine(record, StepText(record, written));
+    std::string written;
+    const int index =
+        record.phase == 'P' && record.value >= 20 ? LastWrittenPartition(started_) : -1;
+    if (index >= 0) {
+      const PartitionDevice& partition = gPartitionDevices[index];
+      written = std::string(partition.name) + " (" + partition.device + ")";
+      // The update writes the partitions in table order; going back is the rollback.
+      if (std::strcmp(partition.device, gszDevMtdPartition) != 0) {
+        restoring_ = restoring_ || index < highest_written_;
+        highest_written_ = std::max(highest_written_, index);
+      }
+    }
+    const std::string line = ProgressLine(record, StepText(record, written, restoring_));
     if (line == line_) {
       return;
     }
@@ -210,7 +220,9 @@ class View {
   std::string message_stamp_;
   timespec started_{};
   bool changed_ = false;
-  std::string line_;  // the line drawn last
+  int highest_written_ = -1;  // the last partition in table order seen written
+  bool restoring_ = false;    // a partition before it was written again: the rollback
+  std::string line_;          // the line drawn last
   ProgressRecord last_;
 };
 
@@ -291,7 +303,7 @@ const char* PhaseName(char phase) {
   }
 }
 
-std::string StepText(const ProgressRecord& record, const std::string& written) {
+std::string StepText(const ProgressRecord& record, const std::string& written, bool restoring) {
   switch (record.phase) {
     case 'A':
       return "checking the patch";
@@ -303,9 +315,10 @@ std::string StepText(const ProgressRecord& record, const std::string& written) {
         return "planning the flash";
       }
       if (!written.empty()) {
-        return written.find(gszDevMtdPartition) != std::string::npos
-                   ? "rewriting the flash directory"
-                   : "writing " + written;
+        if (written.find(gszDevMtdPartition) != std::string::npos) {
+          return "rewriting the flash directory";
+        }
+        return (restoring ? "restoring " : "writing ") + written;
       }
       return "backing up the flash";
     case 'C':

@@ -57,7 +57,8 @@ TEST(ProgressRecordTest, LineShowsTheWholeUpdateAndTheStepInWords) {
   EXPECT_EQ(sim::ProgressLine({'C', -26}, ""), "FAILED in staging and configuration with error 26");
   // The longest step of the standard model's partitions stays within 80 columns.
   EXPECT_LE(
-      sim::ProgressLine({'P', 90}, sim::StepText({'P', 90}, "RedBoot Config (/dev/mtd6)")).size(),
+      sim::ProgressLine({'P', 90}, sim::StepText({'P', 90}, "RedBoot Config (/dev/mtd6)", true))
+          .size(),
       79u);
 }
 
@@ -65,25 +66,28 @@ TEST(ProgressRecordTest, StepsInWords) {
   const struct {
     sim::ProgressRecord record;
     const char* written;
+    bool restoring;
     const char* step;
   } kCases[] = {
-      {{'A', 10}, "", "checking the patch"},
-      {{'P', 0}, "", "reading the flash directory"},
-      {{'P', 10}, "", "planning the flash"},
-      {{'P', 35}, "", "backing up the flash"},
-      {{'P', 60}, "", "backing up the flash"},
-      {{'P', 70}, "rd.gz (/dev/mtd2)", "writing rd.gz (/dev/mtd2)"},
-      {{'P', 70}, "FIS Directory (/dev/mtd7)", "rewriting the flash directory"},
-      {{'C', 35}, "", "unpacking the system archive"},
-      {{'C', 70}, "", "staging the packages"},
-      {{'C', 100}, "", "migrating the configuration"},
-      {{'R', 0}, "", "completed"},
+      {{'A', 10}, "", false, "checking the patch"},
+      {{'P', 0}, "", false, "reading the flash directory"},
+      {{'P', 10}, "", false, "planning the flash"},
+      {{'P', 35}, "", false, "backing up the flash"},
+      {{'P', 60}, "", false, "backing up the flash"},
+      {{'P', 70}, "rd.gz (/dev/mtd2)", false, "writing rd.gz (/dev/mtd2)"},
+      {{'P', 70}, "rd.gz (/dev/mtd2)", true, "restoring rd.gz (/dev/mtd2)"},
+      {{'P', 70}, "FIS Directory (/dev/mtd7)", false, "rewriting the flash directory"},
+      {{'C', 35}, "", false, "unpacking the system archive"},
+      {{'C', 70}, "", false, "staging the packages"},
+      {{'C', 100}, "", false, "migrating the configuration"},
+      {{'R', 0}, "", false, "completed"},
   };
   TempRoot root;
   ScopedSimulation simulation(root);
   updater::InstallFlashTables();  // the standard model: the flash directory on /dev/mtd7
   for (const auto& c : kCases) {
-    EXPECT_EQ(sim::StepText(c.record, c.written), c.step) << c.record.phase << c.record.value;
+    EXPECT_EQ(sim::StepText(c.record, c.written, c.restoring), c.step)
+        << c.record.phase << c.record.value;
   }
 }
 
@@ -114,17 +118,23 @@ TEST_F(WatchTest, FollowsARunToItsOutcome) {
   EXPECT_THAT(result.out, Not(HasSubstr("old sentence")));  // left by an earlier run
 }
 
-TEST_F(WatchTest, KeepsTheProgramsOutputOffTheBarAndNamesThePartitionWritten) {
+TEST_F(WatchTest, KeepsTheProgramsOutputOffTheBarAndNamesThePartitionWrittenOrRestored) {
   root_.Write("/dev/mtd1", "");
+  root_.Write("/dev/mtd2", "");
   RunResult result = Watch(
       "printf 'P:20:      ' > \"$p\"; echo '3+0 records in' >&2; echo 'a line'; sleep 0.1\n"
       "printf x >> \"$VEMO_SYSROOT/dev/mtd1\"; printf 'P:70:      ' > \"$p\"; sleep 0.1\n"
+      "printf x >> \"$VEMO_SYSROOT/dev/mtd2\"; printf 'P:75:      ' > \"$p\"; sleep 0.1\n"
+      "printf x >> \"$VEMO_SYSROOT/dev/mtd1\"; printf 'P:80:      ' > \"$p\"; sleep 0.1\n"
       "printf 'R:0:      ' > \"$p\"; printf 'no newline' >&2\n");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "3+0 records in\nno newline\n");
   EXPECT_THAT(result.out, HasSubstr("\na line\n"));
   EXPECT_THAT(result.out, HasSubstr("]  24%  backing up the flash\n"));
   EXPECT_THAT(result.out, HasSubstr("]  59%  writing zImage (/dev/mtd1)\n"));
+  EXPECT_THAT(result.out, HasSubstr("]  62%  writing rd.gz (/dev/mtd2)\n"));
+  // A partition before the last one written again: the rollback.
+  EXPECT_THAT(result.out, HasSubstr("]  66%  restoring zImage (/dev/mtd1)\n"));
 }
 
 TEST_F(WatchTest, FailedRunShowsPhaseErrorAndMessage) {

@@ -24,8 +24,9 @@ bool ParseProgress(const std::string& text, ProgressRecord* record);
 const char* PhaseName(char phase);
 
 // The step of the update that a record shows, in words ("backing up the flash");
-// `written` names the flash partition changed last ("zImage (/dev/mtd1)", "" for none).
-std::string StepText(const ProgressRecord& record, const std::string& written);
+// `written` names the flash partition changed last ("zImage (/dev/mtd1)", "" for none),
+// `restoring` says that the rollback writes it back from the backup.
+std::string StepText(const ProgressRecord& record, const std::string& written, bool restoring);
 
 // One line of the view (under 80 columns for a partition name of the model): a bar of
 // the whole update with its percentage and the step, or the phase and the error code of

@@ -37,6 +37,9 @@ int WriteSampleDatabase(const std::string& path) {
   if (path.empty() || path[0] != '/' || host.empty() || path.back() == '/') {
     throw std::invalid_argument("not an absolute appliance path of a file: \"" + path + "\"");
   }
+  if (std::filesystem::is_directory(host)) {
+    throw std::invalid_argument(host + " is a directory, not a database file");
+  }
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(host).parent_path(), error);
   if (std::filesystem::exists(host) && !std::filesystem::remove(host, error)) {

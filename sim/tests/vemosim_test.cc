@@ -91,6 +91,10 @@ TEST_F(VemosimTest, BadInputGetsOneLineInWords) {
        {"db", root_.root(), "etc/x.db"},
        2,
        "not an absolute appliance path"},
+      {"database path that is a directory",
+       {"db", root_.root(), "/volume1"},
+       2,
+       "is a directory, not a database file"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -102,6 +106,7 @@ TEST_F(VemosimTest, BadInputGetsOneLineInWords) {
     EXPECT_EQ(result.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(root_.root() + "/../other"));
+  EXPECT_TRUE(root_.Exists("/volume1"));
 }
 
 TEST_F(VemosimTest, ShowAndPlanExitStatuses) {

@@ -10,12 +10,11 @@ namespace vemo::sim {
 
 // Writes the sample database at the appliance path `path` of the process's (simulated)
 // root, replacing a file that is there and creating its directory: settings keys with
-// their terminating NUL ("hostname", "timezone", ...), the configuration sync time, and the
-// recorded modification time of
-// "/etc/vemoinfo.conf" when that file exists. Returns the number of records written.
-// Throws std::invalid_argument for a path that is not an absolute appliance path and
-// std::runtime_error (with the reason and the error code) when the file cannot be
-// written.
+// their terminating NUL ("hostname", "timezone", ...), the configuration sync time, and
+// the recorded modification time of "/etc/vemoinfo.conf" when that file exists.
+// Returns the number of records written. Throws std::invalid_argument for a path that
+// is not an absolute appliance path or names a directory, and std::runtime_error (with
+// the reason and the error code) when the file cannot be written.
 int WriteSampleDatabase(const std::string& path);
 
 }  // namespace vemo::sim

@@ -108,10 +108,9 @@ TEST(FlashMapTest, DrawsPartitionsToScaleWithGapsMarksAndKey) {
       {"zImage", 0, 32 * kBlock},
       {"rd.gz", 40 * kBlock, 22 * kBlock},
       {"FIS Directory", 62 * kBlock, 2 * kBlock}};
-  const std::vector<updater::MapMark> marks = {
-      {60 * kBlock, 2 * kBlock, '+', "grown"},
-      {40 * kBlock, 22 * kBlock, '>', "moved"},
-      {0, kBlock, '!', "flagged"}};
+  const std::vector<updater::MapMark> marks = {{60 * kBlock, 2 * kBlock, '+', "grown"},
+                                               {40 * kBlock, 22 * kBlock, '>', "moved"},
+                                               {0, kBlock, '!', "flagged"}};
   EXPECT_EQ(updater::FlashMap(partitions, marks, 64 * kBlock, kBlock),
             "Flash map (0x00400000 bytes, 64 erase blocks of 0x00010000; partitions to scale):\n"
             "|zImage                             |........|rd.gz                   |2|\n"

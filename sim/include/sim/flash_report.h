@@ -12,9 +12,10 @@ namespace vemo::sim {
 // Prints the plan the update would make for the patch directory `patch_dir` (entered
 // for the plan and left again): first any problem (what the pre-check would stop at:
 // a bad version record, a build the upgrade gate refuses, a patch for another model;
-// a plan that fails; a partition the plan would write without an image), then the flash map after the plan and the table of which partitions are
-// written, moved or resized, with its columns explained. Returns 0, or 1 when it found
-// a problem; `syslog_file` holds the messages of a failing plan.
+// a plan that fails; a partition the plan would write without an image), then the
+// flash map after the plan and the table of which partitions are written, moved or
+// resized, with its columns explained. Returns 0, or 1 when it found a problem;
+// `syslog_file` holds the messages of a failing plan.
 int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::FILE* out);
 
 }  // namespace vemo::sim

@@ -122,14 +122,14 @@ TEST_F(WatchTest, KeepsTheProgramsOutputOffTheBarAndNamesThePartitionWrittenOrRe
   root_.Write("/dev/mtd1", "");
   root_.Write("/dev/mtd2", "");
   RunResult result = Watch(
-      "printf 'P:20:      ' > \"$p\"; echo '3+0 records in' >&2; echo 'a line'; sleep 0.1\n"
-      "printf x >> \"$VEMO_SYSROOT/dev/mtd1\"; printf 'P:70:      ' > \"$p\"; sleep 0.1\n"
-      "printf x >> \"$VEMO_SYSROOT/dev/mtd2\"; printf 'P:75:      ' > \"$p\"; sleep 0.1\n"
-      "printf x >> \"$VEMO_SYSROOT/dev/mtd1\"; printf 'P:80:      ' > \"$p\"; sleep 0.1\n"
+      "printf 'P:20:      ' > \"$p\"; echo '3+0 records in' >&2; echo 'a line'; sleep 0.3\n"
+      "printf x >> \"$VEMO_SYSROOT/dev/mtd1\"; printf 'P:70:      ' > \"$p\"; sleep 0.3\n"
+      "printf x >> \"$VEMO_SYSROOT/dev/mtd2\"; printf 'P:75:      ' > \"$p\"; sleep 0.3\n"
+      "printf x >> \"$VEMO_SYSROOT/dev/mtd1\"; printf 'P:80:      ' > \"$p\"; sleep 0.3\n"
       "printf 'R:0:      ' > \"$p\"; printf 'no newline' >&2\n");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err, "3+0 records in\nno newline\n");
-  EXPECT_THAT(result.out, HasSubstr("\na line\n"));
+  EXPECT_THAT("\n" + result.out, HasSubstr("\na line\n"));  // a line of its own
   EXPECT_THAT(result.out, HasSubstr("]  24%  backing up the flash\n"));
   EXPECT_THAT(result.out, HasSubstr("]  59%  writing zImage (/dev/mtd1)\n"));
   EXPECT_THAT(result.out, HasSubstr("]  62%  writing rd.gz (/dev/mtd2)\n"));

@@ -688,4 +688,112 @@ TEST_F(BdbDamageTest, FlippedBytesInEachPageAreReportedOrCrashOnlyInsideTheLibra
   }
 }
 
+// A damaged length in a leaf entry makes the library hand back the record as the
+// lengths say, from where it lies in the page: a record longer than the page reaches
+// into whatever memory follows the library's page buffer, though not past the file.
+// Every such record ends the walk with 0xB200 before anything of it is copied (the
+// sanitizers' build reports any copy past the buffer). The page size comes from the
+// file, which holds its words in the byte order of the machine that wrote it.
+TEST_F(BdbDamageTest, ARecordLongerThanItsPageEndsTheWalkAsDamage) {
+  for (int order : {4321, 1234}) {
+    // The fixture's records, written in that byte order.
+    std::filesystem::remove(root_.Host(kDb));
+    BTREEINFO info{};
+    info.lorder = order;
+    VEMO_BDB writer{dbopen(root_.Host(kDb).c_str(), O_RDWR | O_CREAT, 0666, DB_BTREE, &info),
+                    VEMO_BDB_CURSOR_NEXT};
+    ASSERT_NE(writer.pDb, nullptr);
+    for (int i = 0; i < kRecords; ++i) {
+      const std::string value(i % 9 == 0 ? 5000 : 60, 'v');
+      ASSERT_EQ(VLIBCBdbSet(&writer, Key(i).data(), Key(i).size(), value.data(), value.size()), 0);
+    }
+    ASSERT_EQ(writer.pDb->close(writer.pDb), 0);
+    const std::string good = root_.Read(kDb);
+    const auto number = [&good, order](size_t at, int bytes) {
+      uint32_t value = 0;
+      for (int i = 0; i < bytes; ++i) {
+        const uint32_t byte = static_cast<unsigned char>(good[at + i]);
+        value |= byte << 8 * (order == 4321 ? bytes - 1 - i : i);
+      }
+      return value;
+    };
+    const uint32_t page_size = number(8, 4);
+    ASSERT_EQ(good.size() % page_size, 0u) << order;
+
+    // A walk of the sound file reads every record, those on overflow pages too.
+    const auto walk = [] {
+      VEMO_BDB* db = VLIBCBdbOpen(kDb, O_RDONLY, 0);
+      if (db == nullptr) {
+        return VLIBCErrorCode() >> 8;
+      }
+      Buffer key;
+      Buffer value;
+      int count = 0;
+      VLIBCBdbCursorSetType(db, VEMO_BDB_CURSOR_FIRST);
+      while (VLIBCBdbCursorGet(db, 0, &key.data, &key.size, &value.data, &value.size) == 0) {
+        VLIBCBdbCursorSetType(db, VEMO_BDB_CURSOR_NEXT);
+        ++count;
+      }
+      const int code = VLIBCErrorCode();
+      VLIBCBdbClose(db);
+      return code == VLIBC_ERR_DB_NO_MORE && count == kRecords ? 0 : code >> 8;
+    };
+    EXPECT_EQ(InChild(walk), 0) << order;
+
+    // Flip each byte of the key and value lengths of the first eight entries of the
+    // first leaf page, where those whose key and value are both held in the page
+    // (flags 0), and keep the files on which the library itself hands back a record
+    // longer than the page, though shorter than the file.
+    size_t leaf = 1;
+    while ((number(leaf * page_size + 12, 4) & 0x02) == 0) {  // the leaf page flag
+      ++leaf;
+    }
+    const size_t page = leaf * page_size;
+    std::vector<std::string> overlong;
+    const size_t slots_end = std::min<size_t>(page + number(page + 16, 2), page + 20 + 2 * 8);
+    for (size_t slot = page + 20; slot < slots_end; slot += 2) {
+      const size_t entry = page + number(slot, 2);
+      if (good[entry + 8] != 0) {
+        continue;
+      }
+      for (size_t at = entry; at < entry + 8; ++at) {
+        std::string damaged = good;
+        damaged[at] ^= 0xFF;
+        root_.Write(kDb, damaged);
+        const int found = InChild(
+            [&] {
+              DB* db = dbopen(root_.Host(kDb).c_str(), O_RDONLY, 0, DB_BTREE, nullptr);
+              DBT key;
+              DBT value;
+              for (unsigned flag = R_FIRST; db != nullptr && db->seq(db, &key, &value, flag) == 0;
+                   flag = R_NEXT) {
+                if (value.size != 5000 && key.size + value.size > page_size &&
+                    key.size < damaged.size() && value.size < damaged.size()) {
+                  return 1;
+                }
+              }
+              return 0;
+            },
+            5);
+        if (found == 1) {
+          overlong.push_back(damaged);
+        }
+      }
+    }
+    ASSERT_FALSE(overlong.empty()) << order;
+    for (const std::string& damaged : overlong) {
+      root_.Write(kDb, damaged);
+      EXPECT_EQ(InChild(walk), VLIBC_ERR_DB_READ >> 8) << order;
+    }
+    RecordProperty(order == 4321 ? "over-long records, big-endian file"
+                                 : "over-long records, little-endian file",
+                   static_cast<int>(overlong.size()));
+    EXPECT_NE(root_.Syslog().find(" in a page of " + std::to_string(page_size) +
+                                  " bytes, the database is damaged.\n"),
+              std::string::npos)
+        << order;
+    std::filesystem::remove(root_.syslog_file());
+  }
+}
+
 }  // namespace

@@ -46,7 +46,8 @@ int VLIBCBdbCursorGet(VEMO_BDB* pDb, int skip, void** ppKey, size_t* pcbKey, voi
       return -1;
     }
     if (!vemo::core::RecordFitsFile(kSource, __LINE__, db, key) ||
-        !vemo::core::RecordFitsFile(kSource, __LINE__, db, value)) {
+        !vemo::core::RecordFitsFile(kSource, __LINE__, db, value) ||
+        !vemo::core::EntryFitsPage(kSource, __LINE__, db, key, value)) {
       return -1;
     }
     if (skip == 1 && IsHashKey(key)) {

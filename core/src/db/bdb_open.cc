@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "platform/env.h"
 #include "platform/handles.h"
+#include "stored_word.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ bool HoldsDatabaseMagic(const std::string& path) {
   if (fd.get() < 0 || read(fd.get(), head, sizeof head) != static_cast<ssize_t>(sizeof head)) {
     return false;
   }
-  const auto word = [&head](int at, bool big) {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) {
-      value |= static_cast<uint32_t>(head[at + i]) << (big ? 24 - 8 * i : 8 * i);
-    }
-    return value;
-  };
+  const auto word = [&head](int at, bool big) { return vemo::core::StoredWord(head + at, big); };
   for (bool big : {false, true}) {
     for (uint32_t magic : {uint32_t{BTREEMAGIC}, uint32_t{HASHMAGIC}}) {
       if (word(0, big) == magic) {

@@ -126,6 +126,11 @@ std::string TempRoot::Syslog() const {
 
 RunResult TempRoot::Run(const std::string& program, const std::vector<std::string>& args,
                         const std::vector<std::string>& env) const {
+  return Wait(Start(program, args, env));
+}
+
+pid_t TempRoot::Start(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env) const {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string_view text(*entry);
@@ -159,14 +164,23 @@ RunResult TempRoot::Run(const std::string& program, const std::vector<std::strin
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
-  RunResult result;
   pid_t pid = -1;
   int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     ADD_FAILURE() << "cannot run " << program;
+    return -1;
+  }
+  return pid;
+}
+
+RunResult TempRoot::Wait(pid_t pid) const {
+  RunResult result;
+  if (pid < 0) {
     return result;
   }
+  const std::string out_path = base_ + "/stdout";
+  const std::string err_path = base_ + "/stderr";
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -49,6 +49,12 @@ class TempRoot {
   // standard input is /dev/null. `env` adds "NAME=value" entries.
   RunResult Run(const std::string& program, const std::vector<std::string>& args,
                 const std::vector<std::string>& env = {}) const;
+  // Run in two halves, for a test that acts while the program runs: Start starts it
+  // and returns its pid (-1, with a test failure, when it cannot be started); Wait
+  // waits for it to end and returns its result. One program at a time per root.
+  pid_t Start(const std::string& program, const std::vector<std::string>& args,
+              const std::vector<std::string>& env = {}) const;
+  RunResult Wait(pid_t pid) const;
 
  private:
   std::string base_;

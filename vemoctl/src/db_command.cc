@@ -1,8 +1,10 @@
 // vemoctl db: reads the key-value database files (dump, get, check). It opens them
 // read-only, so it never creates, changes or removes one. The database library trusts
-// the pages it reads and can crash on a damaged file, so the reading is done in a child
-// process and such a crash is reported as damage.
+// the pages it reads and can crash or loop for ever on a damaged file, so the reading
+// is done in a child process with a time limit, and such a crash or overrun is
+// reported as damage. The child ends with vemoctl, however vemoctl is ended.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 #include "commands.h"
 #include "core/bdb.h"
 #include "core/error.h"
+#include "core/proc.h"
+#include "platform/process.h"
 
 namespace vemo::vemoctl {
 namespace {
@@ -25,6 +29,10 @@ namespace {
 constexpr std::string_view kConfSyncTime = VEMO_BDB_KEY_CONF_SYNC_TIME;
 constexpr std::string_view kFileSyncTime = VEMO_BDB_KEY_FILE_SYNC_TIME;
 constexpr std::string_view kDeprecated = VEMO_BDB_KEY_DEPRECATED;
+
+// How long the reading child may take. The files are small indexes that are read in
+// well under a second; a damaged one can make the library loop for ever.
+constexpr int kReadSeconds = 10;
 
 // A record buffer of the library, freed at scope exit.
 struct Buffer {
@@ -88,6 +96,13 @@ std::string ValueText(std::string_view key, std::string_view value) {
   return Escape(value);
 }
 
+// A failed read; the library's read error (a page it cannot make sense of, or a record
+// longer than its page or its file) names the file as damaged.
+int ReadFailure(const std::string& file) {
+  return LibraryFailure(VLIBCErrorCode() == VLIBC_ERR_DB_READ ? file + " is damaged: reading it"
+                                                              : "reading " + file);
+}
+
 int Dump(const std::string& file, bool skip_bookkeeping) {
   Database db(file);
   if (db.get() == nullptr) {
@@ -103,7 +118,7 @@ int Dump(const std::string& file, bool skip_bookkeeping) {
     VLIBCBdbCursorSetType(db.get(), VEMO_BDB_CURSOR_NEXT);
   }
   if (VLIBCErrorCode() != VLIBC_ERR_DB_NO_MORE) {
-    return LibraryFailure("reading " + file);
+    return ReadFailure(file);
   }
   return 0;
 }
@@ -120,7 +135,7 @@ int Get(const std::string& file, const std::string& key) {
       return 0;
     }
     if (VLIBCErrorCode() != VLIBC_ERR_NOT_FOUND) {
-      return LibraryFailure("reading " + file);
+      return ReadFailure(file);
     }
   }
   return 1;
@@ -139,26 +154,42 @@ int Check(const std::string& file, const std::string& source, int tolerance) {
   return changed ? 0 : 1;
 }
 
-// Runs `work` in a child process and returns its exit status; a child ended by a
-// signal (the library crashed on a damaged file) is reported and gives kExitFailure.
+// Runs `work` in a child process and returns its exit status. A child ended by a
+// signal (the library crashed on a damaged file) or still running after the time limit
+// (the library loops on one) is reported and gives kExitFailure; the child is tied to
+// this process, so that ending vemoctl ends it too.
 int InChild(const std::string& file, const std::function<int()>& work) {
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     std::fprintf(stderr, "vemoctl: fork failed: %s\n", std::strerror(errno));
     return kExitFailure;
   }
   if (pid == 0) {
+    if (platform::EndWithParent(parent) != 0) {
+      _exit(kExitFailure);  // vemoctl has already ended
+    }
     const int status = work();
     std::fflush(nullptr);
     _exit(status);
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      std::fprintf(stderr, "vemoctl: waitpid failed: %s\n", std::strerror(errno));
-      return kExitFailure;
+  const int ended = VLIBCProcWaitChild(pid, kReadSeconds * 1000, &status);
+  if (ended < 0) {
+    kill(pid, SIGKILL);
+    return LibraryFailure("waiting for the reading of " + file);
+  }
+  if (ended == 0) {
+    // This process's own child, not a process of the appliance: ended directly.
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    std::fprintf(stderr,
+                 "vemoctl: %s is damaged: the database library did not finish reading it in "
+                 "%d seconds\n",
+                 file.c_str(), kReadSeconds);
+    return kExitFailure;
   }
   if (WIFEXITED(status)) {
     return WEXITSTATUS(status);

@@ -1,12 +1,18 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -206,6 +212,154 @@ TEST_F(DbCommandTest, ADatabaseThatCrashesTheLibraryIsReportedAsDamaged) {
   EXPECT_NE(dump.err.find("vemoctl: /var/db/users.db is damaged: the database library died"),
             std::string::npos)
       << dump.err;
+}
+
+// The pids of the running children of `parent`, from the process table.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) {
+    return children;
+  }
+  while (const dirent* entry = readdir(proc)) {
+    const pid_t pid = std::atoi(entry->d_name);
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const std::string stat = vemo::testing::ReadHostFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name_end = stat.rfind(')');
+    if (pid <= 0 || name_end == std::string::npos) {
+      continue;
+    }
+    std::istringstream fields(stat.substr(name_end + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    if (fields >> state >> ppid && ppid == parent && state != 'Z') {
+      children.push_back(pid);
+    }
+  }
+  closedir(proc);
+  return children;
+}
+
+// Damaged databases. The test process takes in the orphans of the programs it runs (a
+// subreaper), so that a reading child left behind by vemoctl becomes its child: none
+// may be left running at the end of a test (any that is, is killed).
+class DamagedDbCommandTest : public DbCommandTest {
+ protected:
+  DamagedDbCommandTest() { EXPECT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
+  ~DamagedDbCommandTest() override {
+    const std::vector<pid_t> left = ChildrenOf(getpid());
+    EXPECT_TRUE(left.empty()) << "processes left running: " << ::testing::PrintToString(left);
+    for (pid_t pid : left) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+  }
+
+  // Writes 300 records of 200 bytes (about 20 pages) and returns the file.
+  std::string MakeLargeDatabase() {
+    VEMO_BDB* db = VLIBCBdbOpen(kDb, O_RDWR | O_CREAT, 0);
+    EXPECT_NE(db, nullptr);
+    const std::string value(200, 'v');
+    for (int i = 0; i < 300; ++i) {
+      const std::string key = "user" + std::to_string(i);
+      EXPECT_EQ(VLIBCBdbSet(db, key.data(), key.size(), value.data(), value.size()), 0);
+    }
+    VLIBCBdbClose(db);
+    return root_.Read(kDb);
+  }
+
+  // A file whose page size (the meta page's third word, little-endian here) has its
+  // second byte damaged: 4096 becomes 512, and the library loops for ever in a walk.
+  void MakeLoopingDatabase() {
+    std::string file = MakeLargeDatabase();
+    ASSERT_EQ(file.substr(8, 4), "\x00\x10\x00\x00"s);
+    file[9] = 0x02;
+    root_.Write(kDb, file);
+  }
+
+  // Waits for the program `pid` to end, at most `seconds` (after that it is killed and
+  // the test fails), and returns its result.
+  RunResult WaitAtMost(pid_t pid, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    siginfo_t info{};
+    while (waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "still running after " << seconds << " seconds";
+        kill(pid, SIGKILL);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return root_.Wait(pid);
+  }
+};
+
+TEST_F(DamagedDbCommandTest, AReadThatDoesNotEndIsEndedAtTheTimeLimit) {
+  MakeLoopingDatabase();
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult dump = WaitAtMost(root_.Start(VEMOCTL_BINARY, {"db", "dump", kDb}), 60);
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+          .count();
+  EXPECT_EQ(dump.exit_status, 3);
+  EXPECT_EQ(dump.err,
+            "vemoctl: /var/db/users.db is damaged: the database library did not finish reading "
+            "it in 10 seconds\n");
+  EXPECT_GE(seconds, 10);
+  EXPECT_TRUE(ChildrenOf(getpid()).empty());
+}
+
+// Killed, vemoctl has no chance to end its reading child: the kernel does.
+TEST_F(DamagedDbCommandTest, EndingVemoctlEndsTheReadingChild) {
+  MakeLoopingDatabase();
+  const pid_t vemoctl = root_.Start(VEMOCTL_BINARY, {"db", "dump", kDb});
+  ASSERT_GT(vemoctl, 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < 500 && children.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    children = ChildrenOf(vemoctl);
+  }
+  ASSERT_EQ(children.size(), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside the library
+  ASSERT_EQ(kill(vemoctl, SIGKILL), 0);
+  EXPECT_EQ(root_.Wait(vemoctl).exit_status, -1);
+  // The orphan is now this process's child: it ends at once, by SIGKILL.
+  const RunResult reader = WaitAtMost(children[0], 10);
+  EXPECT_EQ(reader.exit_status, -1);
+}
+
+// A damaged length makes the library hand back a record far longer than its page,
+// though shorter than the file: the dump names the file as damaged and shows none of
+// the memory behind the page.
+TEST_F(DamagedDbCommandTest, ARecordLongerThanItsPageIsReportedAsDamage) {
+  std::string file = MakeLargeDatabase();
+  uint32_t page_size = 0;
+  std::memcpy(&page_size, file.data() + 8, 4);
+  // The value length of the first entry of the first leaf page (flag 0x02 at 12).
+  size_t page = page_size;
+  while ((file[page + 12] & 0x02) == 0) {
+    page += page_size;
+  }
+  uint16_t entry = 0;
+  std::memcpy(&entry, file.data() + page + 20, 2);
+  uint32_t length = 0;
+  std::memcpy(&length, file.data() + page + entry + 4, 4);
+  length += 2 * page_size;
+  ASSERT_LT(length, file.size());
+  std::memcpy(file.data() + page + entry + 4, &length, 4);
+  root_.Write(kDb, file);
+
+  const RunResult dump = Db({"dump", kDb});
+  EXPECT_EQ(dump.exit_status, 3);
+  EXPECT_NE(dump.err.find("vemoctl: /var/db/users.db is damaged: reading it failed: error 0xB200"),
+            std::string::npos)
+      << dump.err;
+  std::istringstream lines(dump.out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string value = line.substr(line.find('\t') + 1);
+    EXPECT_TRUE(value == std::string(200, 'v')) << "a value of " << value.size() << " bytes";
+  }
 }
 
 }  // namespace

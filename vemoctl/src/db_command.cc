@@ -168,7 +168,9 @@ int InChild(const std::string& file, const std::function<int()>& work) {
   }
   if (pid == 0) {
     if (platform::EndWithParent(parent) != 0) {
-      _exit(kExitFailure);  // vemoctl has already ended
+      std::fprintf(stderr, "vemoctl: the reading of %s cannot be tied to vemoctl: %s\n",
+                   file.c_str(), std::strerror(errno));
+      _exit(kExitFailure);
     }
     const int status = work();
     std::fflush(nullptr);

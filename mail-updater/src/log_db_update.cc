@@ -2,6 +2,7 @@
 // on one connection, then the conversion script on a second one.
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/file_status.h"
@@ -120,6 +121,8 @@ int LogDBUpdate(void) {
   Connection db(path);
   if (!db.ok()) {
     vemo::Log(LOG_ERR, "%s:%d Open log DB fail", kSource, __LINE__);
+    std::fprintf(stderr, "mail-updater: the mail log database %s cannot be opened: %s\n",
+                 path.c_str(), sqlite3_errmsg(db.get()));
     return -1;
   }
   char* error = nullptr;
@@ -127,6 +130,8 @@ int LogDBUpdate(void) {
   if (result != SQLITE_OK) {
     vemo::Log(LOG_ERR, "%s:%d sqlite3_exec fail, err = [%d], %s", kSource, __LINE__, result,
               error != nullptr ? error : "");
+    std::fprintf(stderr, "mail-updater: converting the mail log database %s failed: %s\n",
+                 path.c_str(), error != nullptr ? error : sqlite3_errstr(result));
   }
   sqlite3_free(error);
   return result == SQLITE_OK ? 0 : -1;

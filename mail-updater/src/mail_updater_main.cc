@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/str.h"
 #include "mail_updater/mail_updater.h"
+#include "platform/env.h"
 
 namespace {
 
@@ -41,8 +42,12 @@ bool VersionGreater(const Version& a, const Version& b) {
 }
 
 int MailUpdaterMain(int argc, char** argv) {
+  if (!vemo::platform::RootUsable("mail-updater")) {
+    return -1;
+  }
   if (argc < 2) {
     PrintUsage();
+    std::fputs("mail-updater: no version given: -M MAJOR -m MINOR -v BUILD\n", stderr);
     return -1;
   }
   Version given = {-1, -1, -1};
@@ -65,6 +70,7 @@ int MailUpdaterMain(int argc, char** argv) {
   }
   if (given.major_version < 0 || given.minor_version < 0 || given.build_number < 0) {
     std::printf("version can't smaller than 0\n");
+    std::fputs("mail-updater: -M, -m and -v each need a number of 0 or more\n", stderr);
     return -1;
   }
   g_Version = given;

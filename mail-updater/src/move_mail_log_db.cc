@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/file_status.h"
@@ -15,5 +16,12 @@ int MoveMailLogDB(void) {
   // The root may hold blanks or quotes: each path stands as one quoted word.
   std::string command = "mv " + vemo::platform::ShellQuote(env->Resolve(MAIL_LOG_DB_OLD)) + " " +
                         vemo::platform::ShellQuote(env->Resolve(MAIL_LOG_DB_NEW));
-  return env->System(command) < 0 ? -1 : 0;
+  if (env->System(command) < 0) {
+    std::fprintf(stderr,
+                 "mail-updater: moving the mail log database to %s failed: the shell "
+                 "cannot be run\n",
+                 env->Resolve(MAIL_LOG_DB_NEW).c_str());
+    return -1;
+  }
+  return 0;
 }

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -121,20 +122,23 @@ class MailUpdaterTest : public ::testing::Test {
   TempRoot root_;
 };
 
+// Each bad command line keeps the usage output and status 255, and names what is wrong
+// in one line on stderr.
 TEST_F(MailUpdaterTest, BadCommandLines) {
+  constexpr char kNegative[] = "mail-updater: -M, -m and -v each need a number of 0 or more\n";
   struct Case {
     std::vector<std::string> args;
     std::string out;
-    std::string err_contains;
+    std::string err;
   } cases[] = {
-      {{}, kUsage, ""},
-      {{"-x"}, kUsage, "invalid option -- 'x'"},
-      {{"-M", "1", "-m", "0", "-v"}, kUsage, "option requires an argument -- 'v'"},
-      {{"-M", "1", "-m", "0"}, "version can't smaller than 0\n", ""},
-      {{"-M", "1", "-m", "0", "-v", "-5"}, "version can't smaller than 0\n", ""},
-      {{"-M", "-1", "-m", "0", "-v", "30"}, "version can't smaller than 0\n", ""},
-      {{"-M", "-4294967295", "-m", "0", "-v", "30"}, "version can't smaller than 0\n", ""},
-      {{"extra"}, "version can't smaller than 0\n", ""},
+      {{}, kUsage, "mail-updater: no version given: -M MAJOR -m MINOR -v BUILD\n"},
+      {{"-x"}, kUsage, "invalid option -- 'x'\n"},
+      {{"-M", "1", "-m", "0", "-v"}, kUsage, "option requires an argument -- 'v'\n"},
+      {{"-M", "1", "-m", "0"}, "version can't smaller than 0\n", kNegative},
+      {{"-M", "1", "-m", "0", "-v", "-5"}, "version can't smaller than 0\n", kNegative},
+      {{"-M", "-1", "-m", "0", "-v", "30"}, "version can't smaller than 0\n", kNegative},
+      {{"-M", "-4294967295", "-m", "0", "-v", "30"}, "version can't smaller than 0\n", kNegative},
+      {{"extra"}, "version can't smaller than 0\n", kNegative},
   };
   MakePackage(root_);
   CreateOldForm(root_.Host(kOldDb));
@@ -143,14 +147,30 @@ TEST_F(MailUpdaterTest, BadCommandLines) {
     const std::string name = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(result.exit_status, 255) << name;
     EXPECT_EQ(result.out, c.out) << name;
-    if (c.err_contains.empty()) {
-      EXPECT_EQ(result.err, "") << name;
-    } else {
-      EXPECT_NE(result.err.find(c.err_contains), std::string::npos) << name << ": " << result.err;
-    }
+    EXPECT_TRUE(result.err.size() >= c.err.size() &&
+                result.err.compare(result.err.size() - c.err.size(), c.err.size(), c.err) == 0)
+        << name << ": " << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << name;
   }
   EXPECT_TRUE(root_.Exists(kOldDb)) << "no step may run";
   EXPECT_EQ(root_.Syslog(), "");
+}
+
+// A root that is missing or no directory is refused before anything is read or written.
+TEST(MailUpdaterRootTest, MissingRootIsRefused) {
+  TempRoot root;
+  const std::string file = root.Host("/file");
+  root.Write("/file", "");
+  for (const std::string& missing : {root.Host("/none"), file}) {
+    const RunResult result = root.Run(MAIL_UPDATER_BINARY, {"-M", "1", "-m", "0", "-v", "22"},
+                                      {"VEMO_SYSROOT=" + missing});
+    EXPECT_EQ(result.exit_status, 255);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "mail-updater: system root " + missing + " (VEMO_SYSROOT) " +
+                              (missing == file ? "is not a directory\n" : "does not exist\n"));
+    EXPECT_FALSE(root.Exists("/none"));
+  }
+  EXPECT_EQ(root.Syslog(), "");
 }
 
 TEST_F(MailUpdaterTest, StepsRunForVersionsBefore1_0_23) {
@@ -295,7 +315,10 @@ TEST_F(MailUpdaterTest, ConvertedDatabaseIsLeftAlone) {
 TEST_F(MailUpdaterTest, CorruptDatabase) {
   root_.Write(kNewDb, std::string("this is not a database file\n") + std::string(4096, 'z'));
   const std::string before = root_.Read(kNewDb);
-  EXPECT_EQ(RunSteps().exit_status, 0);
+  const RunResult result = RunSteps();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "mail-updater: converting the mail log database " + root_.Host(kNewDb) +
+                            " failed: file is not a database\n");
   EXPECT_TRUE(root_.Read(kNewDb) == before);
   EXPECT_EQ(root_.Syslog(),
             "err\tlog_db_update:N sqlite3_prepare_v2: [26] file is not a database\n"

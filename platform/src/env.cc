@@ -1,6 +1,10 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/env.h"
@@ -42,6 +46,25 @@ Env* Env::Current() {
     installed = from_environment.get();
   }
   return installed;
+}
+
+bool RootUsable(std::string_view program) {
+  const std::string& root = Env::Current()->Root();
+  if (root.empty()) {
+    return true;
+  }
+  struct stat st;
+  std::string why;
+  if (stat(root.c_str(), &st) != 0) {
+    why = errno == ENOENT ? "does not exist" : std::strerror(errno);
+  } else if (!S_ISDIR(st.st_mode)) {
+    why = "is not a directory";
+  } else {
+    return true;
+  }
+  std::fprintf(stderr, "%.*s: system root %s (VEMO_SYSROOT) %s\n", static_cast<int>(program.size()),
+               program.data(), root.c_str(), why.c_str());
+  return false;
 }
 
 Env* Env::Install(Env* env) {

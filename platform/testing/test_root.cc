@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -140,7 +141,15 @@ pid_t TempRoot::Start(const std::string& program, const std::vector<std::string>
   }
   environment.push_back("VEMO_SYSROOT=" + root_);
   environment.push_back("VEMO_SYSLOG_FILE=" + syslog_file_);
-  environment.insert(environment.end(), env.begin(), env.end());
+  // An entry of `env` replaces the one of the same name (so a test can name another
+  // root, or none with "VEMO_SYSROOT=").
+  for (const std::string& entry : env) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    environment.erase(std::remove_if(environment.begin(), environment.end(),
+                                     [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
+                      environment.end());
+    environment.push_back(entry);
+  }
 
   std::vector<std::string> argv_strings = {program};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());

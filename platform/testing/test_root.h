@@ -46,7 +46,8 @@ class TempRoot {
   std::string Syslog() const;
 
   // Runs a program with VEMO_SYSROOT and VEMO_SYSLOG_FILE naming this root; its
-  // standard input is /dev/null. `env` adds "NAME=value" entries.
+  // standard input is /dev/null. `env` adds "NAME=value" entries, each replacing the
+  // variable of its name.
   RunResult Run(const std::string& program, const std::vector<std::string>& args,
                 const std::vector<std::string>& env = {}) const;
   // Run in two halves, for a test that acts while the program runs: Start starts it

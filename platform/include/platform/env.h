@@ -109,6 +109,12 @@ std::unique_ptr<Env> NewApplianceEnv(std::string syslog_file);
 // read once from "<root>/.sim.conf".
 std::unique_ptr<Env> NewSimulatedEnv(std::string root, std::string syslog_file);
 
+// Whether the process's root can be used: true for the real appliance and for a root
+// that is an existing directory. Otherwise prints "<program>: system root <root>
+// (VEMO_SYSROOT) <why>" on stderr and returns false; the program then stops before it
+// reads or writes anything.
+bool RootUsable(std::string_view program);
+
 // Quotes `text` for /bin/sh so that it stands as one word, whatever it holds.
 std::string ShellQuote(std::string_view text);
 

@@ -67,6 +67,15 @@ bool RootUsable(std::string_view program) {
   return false;
 }
 
+std::string AppliancePath(std::string_view path) {
+  const std::string& root = Env::Current()->Root();
+  if (!root.empty() && path.size() > root.size() && path.substr(0, root.size()) == root &&
+      path[root.size()] == '/') {
+    path.remove_prefix(root.size());
+  }
+  return std::string(path);
+}
+
 Env* Env::Install(Env* env) {
   Env* previous = Current();
   installed = env;

@@ -17,6 +17,7 @@
 #include "updater/flash_backup.h"
 #include "updater/flash_write.h"
 #include "updater/patch_info.h"
+#include "updater/update_error.h"
 
 namespace vemo::testing {
 namespace {
@@ -85,6 +86,9 @@ class UpdateFlowTest : public ProgramTest {
     const std::string message =
         "Failed to accomplish the update! (errno = " + std::to_string(code) + ")";
     EXPECT_THAT(Log(), HasSubstr("err\tupdater:N " + message + "\n"));
+    // The terminal gets the failure in words too, on one line.
+    EXPECT_THAT(result.err,
+                HasSubstr("updater: " + message + ": " + UPDTUpdateErrorInfo(code)->meaning));
     const std::string log = UpdateLog();
     EXPECT_EQ(log.substr(log.size() - std::min(log.size(), message.size() + 1)), message + "\n");
   }
@@ -366,8 +370,9 @@ TEST_F(UpdateFlowTest, FailedRollbackKeepsTheCompleteBackup) {
   EXPECT_EQ(root_.Read(kMessageFile),
             "extramsg=\"The flash could not be restored after the failed update. Its complete "
             "backup is kept in " +
-                backup + ": restore it with vemoctl flash restore " + patch_dir_ +
-                " before the appliance is restarted.\"\n");
+                backup +
+                ": restore it with vemoctl flash restore /volume1/upd@te before the appliance "
+                "is restarted.\"\n");
   Start();
   auto manifest = std::make_unique<BackupManifest>();
   ASSERT_EQ(UPDTReadBackupManifest(backup.c_str(), manifest.get()), 0);

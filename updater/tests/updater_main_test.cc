@@ -2,6 +2,7 @@
 // flows, and the model probe.
 #include "updater/updater.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,6 +62,65 @@ TEST_F(UpdaterMainTest, InvalidOptionsAndMissingArguments) {
     EXPECT_THAT(Log(), HasSubstr("err\tupdater:N updater: invalid option [?]\n"));
     ExpectOnlyStarted();
   }
+}
+
+// Bad input keeps its exit status and leaves its cause in words on stderr, one line.
+TEST_F(UpdaterMainTest, BadInputIsNamedOnStderr) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the end of stderr's one line
+  } cases[] = {
+      {"unknown option", {"-z"}, 255, "invalid option -- 'z'\n"},
+      {"missing argument", {"-v"}, 255, "option requires an argument -- 'v'\n"},
+      {"unknown boot event",
+       {"-c", "after_lunch", "-p", "/etc.defaults/VERSION"},
+       255,
+       "updater: unknown boot event \"after_lunch\" (before_network_start, "
+       "before_service_start, before_space_assemble, before_scemd_start or all)\n"},
+      {"configuration run without version file",
+       {"-c", "all"},
+       255,
+       "updater: -c needs -p with the version file of the build installed before\n"},
+      {"version file that is none",
+       {"-c", "all", "-p", "/etc/hosts"},
+       255,
+       "updater: no buildnumber in the version file " + root_.Host("/etc/hosts") + "\n"},
+      {"volume that is no absolute path",
+       {"-v", "volume1"},
+       26,
+       "updater: Failed to accomplish the update! (errno = 26): the patch archives cannot be "
+       "staged on the volume: the volume [volume1] is not an absolute path without \"..\" to "
+       "an existing directory\n"},
+      {"disk check on an installed system",
+       {"-d", "/volume1"},
+       255,
+       "updater: -d checks a disk only in the installation environment (/initrd exists here)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    MakeAppliance();
+    root_.Write("/etc/hosts", "127.0.0.1 localhost\n");
+    const RunResult result = RunUpdater(c.args);
+    EXPECT_EQ(result.exit_status, c.status);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, ::testing::EndsWith(c.err));
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
+}
+
+// A root that is missing or no directory is refused before anything is written.
+TEST_F(UpdaterMainTest, MissingRootIsRefused) {
+  MakeAppliance();
+  const std::string missing = root_.Host("/none");
+  const RunResult result = root_.Run(UPDATER_BINARY, {"-h"}, {"VEMO_SYSROOT=" + missing});
+  EXPECT_EQ(result.exit_status, 255);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "updater: system root " + missing + " (VEMO_SYSROOT) does not exist\n");
+  EXPECT_EQ(Log(), "");
+  EXPECT_FALSE(root_.Exists("/none"));
 }
 
 TEST_F(UpdaterMainTest, ConfigurationRunForEachEvent) {

@@ -115,6 +115,10 @@ std::unique_ptr<Env> NewSimulatedEnv(std::string root, std::string syslog_file);
 // reads or writes anything.
 bool RootUsable(std::string_view program);
 
+// The appliance path that names the host path `path` (the inverse of Resolve): `path`
+// without the root when it lies beneath the root, else `path` as it stands.
+std::string AppliancePath(std::string_view path);
+
 // Quotes `text` for /bin/sh so that it stands as one word, whatever it holds.
 std::string ShellQuote(std::string_view text);
 

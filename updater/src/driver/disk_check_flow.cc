@@ -1,8 +1,11 @@
 // The disk check flow of the installation environment: may the patch whose VERSION file
 // is in the directory given to -d be installed over the system on the disk?
+#include <cstdio>
+
 #include "core/log.h"
 #include "driver/run_settings.h"
 #include "updater/precheck.h"
+#include "updater/update_error.h"
 #include "updater/version.h"
 
 namespace {
@@ -32,6 +35,10 @@ int CheckMountedDisk(const RunSettings& settings) {
 int UPDTDiskCheckFlow(const RunSettings& settings) {
   if (!settings.fNetworkInstall) {
     vemo::Log(LOG_ERR, "%s:%d Bad parameters: is network install: %d", kSource, __LINE__, 0);
+    std::fputs(
+        "updater: -d checks a disk only in the installation environment (/initrd "
+        "exists here)\n",
+        stderr);
     return -1;
   }
   char szDevice[32] = {};
@@ -44,5 +51,10 @@ int UPDTDiskCheckFlow(const RunSettings& settings) {
     result = CheckMountedDisk(settings);
   }
   UPDTUmount(kDiskRoot);
+  if (result != 0) {
+    const UpdateErrorInfo* info = UPDTUpdateErrorInfo(result);
+    std::fprintf(stderr, "updater: the disk check refuses the patch (errno = %d): %s\n", result,
+                 info != nullptr ? info->meaning : "unknown error");
+  }
   return result;
 }

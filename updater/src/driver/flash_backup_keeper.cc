@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "flash/backup_directory.h"
+#include "platform/env.h"
 #include "updater/flash_backup.h"
 #include "updater/flash_write.h"
 #include "updater/status_files.h"
@@ -79,8 +80,8 @@ void KeepBackup() {
   const std::string sentence =
       "The flash could not be restored after the failed update. Its "
       "complete backup is kept in " +
-      directory + ": restore it with vemoctl flash restore " + gszPatchDirectory +
-      " before the appliance is restarted.";
+      directory + ": restore it with vemoctl flash restore " +
+      vemo::platform::AppliancePath(gszPatchDirectory) + " before the appliance is restarted.";
   UPDTSetExtraMessage(sentence.c_str());
 }
 

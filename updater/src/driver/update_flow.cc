@@ -14,6 +14,7 @@
 #include "core/file_status.h"
 #include "core/log.h"
 #include "core/proc.h"
+#include "driver/failure_cause.h"
 #include "driver/flash_backup_keeper.h"
 #include "driver/flash_driver_buffer.h"
 #include "driver/run_settings.h"
@@ -83,6 +84,7 @@ int EnterPatchDirectory(const RunSettings& settings, const char* szProgram) {
   const int error = errno;
   vemo::Log(LOG_ERR, "%s:%d fail to chdir, errno = %d, %s", kSource, __LINE__, error,
             std::strerror(error));
+  vemo::updater::NoteFailureCause(directory + ": " + std::strerror(error));
   return 3;
 }
 
@@ -116,6 +118,9 @@ bool VolumeUsable(const char* szVolume) {
       stat(vemo::platform::Env::Current()->Resolve(volume).c_str(), &st) != 0 ||
       !S_ISDIR(st.st_mode)) {
     vemo::Log(LOG_ERR, "%s:%d bad volume path [%s]", kSource, __LINE__, szVolume);
+    vemo::updater::NoteFailureCause("the volume [" + volume +
+                                    "] is not an absolute path without \"..\" to an existing "
+                                    "directory");
     return false;
   }
   return true;
@@ -280,6 +285,7 @@ int UPDTUpdateFlow(const RunSettings& settings, const char* szProgram) {
                   code);
     vemo::Log(LOG_ERR, "%s:%d %s", kSource, __LINE__, szMessage);
     UPDTWriteLog(szMessage);
+    vemo::updater::ReportFailure(code);
   }
   UPDTSetProgress(run.phase, -code);
   return code;

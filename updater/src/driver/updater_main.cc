@@ -22,6 +22,9 @@ void SetText(char (&buffer)[N], const char* szValue) {
 }  // namespace
 
 int UPDTMain(int argc, char** argv) {
+  if (!vemo::platform::RootUsable("updater")) {
+    return -1;
+  }
   vemo::Log(LOG_ERR, "%s:%d Start of the updater...", kSource, __LINE__);
   UPDTSetProgress('A', 0);
   UPDTTrimLog();

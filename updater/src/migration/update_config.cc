@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -36,11 +37,17 @@ int BootEventFromName(const char* szName) {
 int UPDTUpdateConfig(const char* szVersionFile, const char* szEvent, int fFlagged) {
   if (szVersionFile == nullptr || szVersionFile[0] == '\0' || szEvent == nullptr) {
     vemo::Log(LOG_ERR, "%s:%d bad parameters", kSource, __LINE__);
+    std::fputs("updater: -c needs -p with the version file of the build installed before\n",
+               stderr);
     return -1;
   }
   const int event = BootEventFromName(szEvent);
   if (event == 0) {
     vemo::Log(LOG_ERR, "%s:%d bad parameters: %s", kSource, __LINE__, szEvent);
+    std::fprintf(stderr,
+                 "updater: unknown boot event \"%s\" (before_network_start, before_service_start, "
+                 "before_space_assemble, before_scemd_start or all)\n",
+                 szEvent);
     return -1;
   }
   char szBuild[64] = {};
@@ -49,12 +56,16 @@ int UPDTUpdateConfig(const char* szVersionFile, const char* szEvent, int fFlagge
     const std::string resolved = vemo::platform::Env::Current()->Resolve(szVersionFile);
     vemo::Log(LOG_ERR, "%s:%d failed to get buildnumber from %s", kSource, __LINE__,
               resolved.empty() ? szVersionFile : resolved.c_str());
+    std::fprintf(stderr, "updater: no buildnumber in the version file %s\n",
+                 resolved.empty() ? szVersionFile : resolved.c_str());
     return -1;
   }
   const int build = vemo::updater::VersionNumber(szBuild);
   if (build == 0) {
     vemo::Log(LOG_ERR, "%s:%d bad original version number: %s, event: %s", kSource, __LINE__,
               szBuild, szEvent);
+    std::fprintf(stderr, "updater: the buildnumber \"%s\" of %s is not a build number\n", szBuild,
+                 szVersionFile);
     return -1;
   }
   vemo::Log(LOG_ERR, "%s:%d Original version number before upgrade: %s, event: %s", kSource,

@@ -1,5 +1,5 @@
-// The table of vemoctl's subcommand groups, in the order the usage lists them. Each
-// group's function lives in "<name>_command.cc".
+// The table of vemoctl's subcommands, in the order the usage lists them, and their
+// functions. Each group's functions live in "<group>_command.cc".
 #ifndef VEMO_VEMOCTL_COMMANDS_H_
 #define VEMO_VEMOCTL_COMMANDS_H_
 
@@ -9,22 +9,19 @@
 
 namespace vemo::vemoctl {
 
-extern const std::vector<Command> kCommands;
+extern const std::vector<Subcommand> kSubcommands;
 
-// vemoctl flash show | restore PATCH_DIR
-int FlashCommand(const Args& args);
-
-// vemoctl services
-int ServicesCommand(const Args& args);
-
-// vemoctl port-check [--skip NAME[,NAME...]] [--sources SOURCES] PORTTEXT
-int PortCheckCommand(const Args& args);
-
-// vemoctl db dump FILE [--skip-bookkeeping] | get FILE KEY | check FILE SOURCE [TOLERANCE]
-int DbCommand(const Args& args);
-
-// vemoctl tasks list | show ID | run ID (tasks_command.cc).
-int TasksCommand(const Args& args);
+int FlashShowCommand(const Invocation& invocation);
+int FlashRestoreCommand(const Invocation& invocation);
+int ServicesCommand(const Invocation& invocation);
+int PortCheckCommand(const Invocation& invocation);
+int DbDumpCommand(const Invocation& invocation);
+int DbGetCommand(const Invocation& invocation);
+int DbCheckCommand(const Invocation& invocation);
+int TasksListCommand(const Invocation& invocation);
+int TasksShowCommand(const Invocation& invocation);
+int TasksRunCommand(const Invocation& invocation);
+int UpdateStatusCommand(const Invocation& invocation);
 
 // The program cron starts for a scheduled task: "vemoschedtask --run id=N" runs task N as
 // "vemoctl tasks run N" does (tasks_command.cc).

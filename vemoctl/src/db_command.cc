@@ -16,11 +16,14 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands.h"
 #include "core/bdb.h"
 #include "core/error.h"
 #include "core/proc.h"
+#include "json_text.h"
+#include "platform/env.h"
 #include "platform/process.h"
 
 namespace vemo::vemoctl {
@@ -96,29 +99,50 @@ std::string ValueText(std::string_view key, std::string_view value) {
   return Escape(value);
 }
 
+// The file as the messages name it: the path actually opened.
+std::string Shown(const std::string& file) {
+  const std::string resolved = platform::Env::Current()->Resolve(file);
+  return resolved.empty() ? file : resolved;
+}
+
+int OpenFailure(const std::string& file) {
+  const int error = errno;
+  return LibraryFailure("cannot open " + Shown(file), "", error);
+}
+
 // A failed read; the library's read error (a page it cannot make sense of, or a record
 // longer than its page or its file) names the file as damaged.
 int ReadFailure(const std::string& file) {
-  return LibraryFailure(VLIBCErrorCode() == VLIBC_ERR_DB_READ ? file + " is damaged: reading it"
-                                                              : "reading " + file);
+  return VLIBCErrorCode() == VLIBC_ERR_DB_READ
+             ? LibraryFailure(Shown(file) + " is damaged", "a page or record cannot be read")
+             : LibraryFailure("cannot read " + Shown(file));
 }
 
-int Dump(const std::string& file, bool skip_bookkeeping) {
+int Dump(const std::string& file, bool skip_bookkeeping, bool json) {
   Database db(file);
   if (db.get() == nullptr) {
-    return LibraryFailure("opening " + file);
+    return OpenFailure(file);
   }
   Buffer key;
   Buffer value;
+  std::vector<std::string> records;
   VLIBCBdbCursorSetType(db.get(), VEMO_BDB_CURSOR_FIRST);
   while (VLIBCBdbCursorGet(db.get(), skip_bookkeeping ? 1 : 0, &key.data, &key.size, &value.data,
                            &value.size) == 0) {
-    std::printf("%s\t%s\n", Escape(key.view()).c_str(),
-                ValueText(key.view(), value.view()).c_str());
+    const std::string key_text = Escape(key.view());
+    const std::string value_text = ValueText(key.view(), value.view());
+    if (json) {
+      records.push_back(JsonObject().Add("key", key_text).Add("value", value_text).Text());
+    } else {
+      std::printf("%s\t%s\n", key_text.c_str(), value_text.c_str());
+    }
     VLIBCBdbCursorSetType(db.get(), VEMO_BDB_CURSOR_NEXT);
   }
   if (VLIBCErrorCode() != VLIBC_ERR_DB_NO_MORE) {
     return ReadFailure(file);
+  }
+  if (json) {
+    std::printf("%s\n", JsonArray(records).c_str());
   }
   return 0;
 }
@@ -126,7 +150,7 @@ int Dump(const std::string& file, bool skip_bookkeeping) {
 int Get(const std::string& file, const std::string& key) {
   Database db(file);
   if (db.get() == nullptr) {
-    return LibraryFailure("opening " + file);
+    return OpenFailure(file);
   }
   Buffer value;
   for (size_t length : {key.size() + 1, key.size()}) {  // with the NUL first
@@ -144,11 +168,11 @@ int Get(const std::string& file, const std::string& key) {
 int Check(const std::string& file, const std::string& source, int tolerance) {
   Database db(file);
   if (db.get() == nullptr) {
-    return LibraryFailure("opening " + file);
+    return OpenFailure(file);
   }
   const int changed = VLIBCBdbFileIsChanged(db.get(), source.c_str(), tolerance);
   if (changed < 0) {
-    return LibraryFailure("checking " + source);
+    return LibraryFailure("cannot check " + source + " against " + Shown(file));
   }
   std::puts(changed ? "changed" : "unchanged");
   return changed ? 0 : 1;
@@ -197,7 +221,7 @@ int InChild(const std::string& file, const std::function<int()>& work) {
     return WEXITSTATUS(status);
   }
   std::fprintf(stderr, "vemoctl: %s is damaged: the database library died reading it (%s)\n",
-               file.c_str(), strsignal(WTERMSIG(status)));
+               Shown(file).c_str(), strsignal(WTERMSIG(status)));
   return kExitFailure;
 }
 
@@ -213,35 +237,27 @@ bool ParseTolerance(const std::string& text, int* tolerance) {
 
 }  // namespace
 
-int DbCommand(const Args& args) {
-  Args words;
-  bool skip_bookkeeping = false;
-  for (const std::string& arg : args) {
-    if (arg == "--skip-bookkeeping") {
-      skip_bookkeeping = true;
-    } else {
-      words.push_back(arg);
-    }
-  }
-  if (words.empty()) {
-    return Usage();
-  }
-  const std::string& verb = words[0];
-  if (verb == "dump" && words.size() == 2) {
-    return InChild(words[1], [&] { return Dump(words[1], skip_bookkeeping); });
-  }
-  if (skip_bookkeeping) {
-    return Usage();
-  }
-  if (verb == "get" && words.size() == 3) {
-    return InChild(words[1], [&] { return Get(words[1], words[2]); });
-  }
+int DbDumpCommand(const Invocation& invocation) {
+  const std::string& file = invocation.operands[0];
+  return InChild(file, [&] {
+    return Dump(file, invocation.Has("--skip-bookkeeping"), invocation.Has("--json"));
+  });
+}
+
+int DbGetCommand(const Invocation& invocation) {
+  const std::string& file = invocation.operands[0];
+  return InChild(file, [&] { return Get(file, invocation.operands[1]); });
+}
+
+int DbCheckCommand(const Invocation& invocation) {
+  const std::string& file = invocation.operands[0];
   int tolerance = 0;
-  if (verb == "check" &&
-      (words.size() == 3 || (words.size() == 4 && ParseTolerance(words[3], &tolerance)))) {
-    return InChild(words[1], [&] { return Check(words[1], words[2], tolerance); });
+  if (invocation.operands.size() == 3 && !ParseTolerance(invocation.operands[2], &tolerance)) {
+    return UsageError("db check: the tolerance " + invocation.operands[2] +
+                          " is not a number of seconds (0 to 999999999)",
+                      "db check");
   }
-  return Usage();
+  return InChild(file, [&] { return Check(file, invocation.operands[1], tolerance); });
 }
 
 }  // namespace vemo::vemoctl

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appliance_fixture.h"
 #include "core/bdb.h"
 #include "core/error.h"
 #include "test_root.h"
@@ -85,6 +86,12 @@ TEST_F(DbCommandTest, DumpListsEveryRecordInKeyOrder) {
             "alice\\x00\ttab\\x09here\\x5Cback\\xFF\\x00\n"
             "bob\\x00\tuid=1001\\x00\n"
             "raw\tno terminator\n");
+  // The same as JSON, which Python's parser reads back.
+  dump = Db({"dump", kDb, "--skip-bookkeeping", "--json"});
+  EXPECT_EQ(dump.exit_status, 0) << dump.err;
+  EXPECT_EQ(vemo::testing::ParsedJson(root_, dump.out, "[(r['key'], r['value']) for r in data]"),
+            "[('alice\\\\x00', 'tab\\\\x09here\\\\x5Cback\\\\xFF\\\\x00'), "
+            "('bob\\\\x00', 'uid=1001\\\\x00'), ('raw', 'no terminator')]\n");
   EXPECT_EQ(root_.Read(kDb), before);
 }
 
@@ -128,19 +135,31 @@ TEST_F(DbCommandTest, CheckTellsWhetherTheSourceChanged) {
   EXPECT_EQ(check.out, "changed\n");
 }
 
-TEST_F(DbCommandTest, BadCommandLinesPrintTheUsage) {
+TEST_F(DbCommandTest, BadCommandLinesNameTheMistake) {
   MakeDatabase();
-  for (const std::vector<std::string>& args : {std::vector<std::string>{},
-                                               {"dump"},
-                                               {"dump", kDb, "extra"},
-                                               {"get", kDb},
-                                               {"get", kDb, "bob", "--skip-bookkeeping"},
-                                               {"check", kDb, "/etc/passwd", "-1"},
-                                               {"check", kDb, "/etc/passwd", "ten"},
-                                               {"remove", kDb}}) {
-    const RunResult run = Db(args);
-    EXPECT_EQ(run.exit_status, 2) << ::testing::PrintToString(args);
-    EXPECT_NE(run.err.find("vemoctl db dump FILE [--skip-bookkeeping]"), std::string::npos);
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{}, "db: missing subcommand (dump, get or check); see \"vemoctl db --help\""},
+      {{"dump"}, "db dump: missing FILE; see \"vemoctl db dump --help\""},
+      {{"dump", kDb, "extra"}, "db dump: unexpected extra; see \"vemoctl db dump --help\""},
+      {{"get", kDb}, "db get: missing KEY; see \"vemoctl db get --help\""},
+      {{"get", kDb, "bob", "--skip-bookkeeping"},
+       "db get: unknown option --skip-bookkeeping; see \"vemoctl db get --help\""},
+      {{"check", kDb, "/etc/passwd", "-1"},
+       "db check: unknown option -1; see \"vemoctl db check --help\""},
+      {{"check", kDb, "/etc/passwd", "ten"},
+       "db check: the tolerance ten is not a number of seconds (0 to 999999999); see \"vemoctl "
+       "db check --help\""},
+      {{"remove", kDb},
+       "db: unknown subcommand remove (dump, get or check); see \"vemoctl db --help\""},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = Db(c.args);
+    EXPECT_EQ(run.exit_status, 2) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.err, "vemoctl: " + c.err + "\n");
+    EXPECT_EQ(run.out, "");
   }
 }
 
@@ -149,13 +168,18 @@ TEST_F(DbCommandTest, FilesThatAreNoDatabaseAreReportedAndLeftAlone) {
   root_.Write(kDb, text);
   RunResult dump = Db({"dump", kDb});
   EXPECT_EQ(dump.exit_status, 3);
-  EXPECT_NE(dump.err.find("opening /var/db/users.db failed: error 0xB100"), std::string::npos)
+  EXPECT_EQ(dump.err.find("vemoctl: cannot open " + root_.Host(kDb) +
+                          ": not a key-value database file [0xB100 "),
+            0u)
       << dump.err;
   EXPECT_EQ(root_.Read(kDb), text);
 
   dump = Db({"dump", "/var/db/missing.db"});
   EXPECT_EQ(dump.exit_status, 3);
-  EXPECT_NE(dump.err.find("error 0x0700"), std::string::npos) << dump.err;
+  EXPECT_EQ(dump.err.find("vemoctl: cannot open " + root_.Host("/var/db/missing.db") +
+                          ": No such file or directory [0x0700 "),
+            0u)
+      << dump.err;
   EXPECT_FALSE(root_.Exists("/var/db/missing.db"));
 }
 
@@ -209,7 +233,7 @@ TEST_F(DbCommandTest, ADatabaseThatCrashesTheLibraryIsReportedAsDamaged) {
   ASSERT_TRUE(found) << "no damage that the library dies on";
   const RunResult dump = Db({"dump", kDb});
   EXPECT_EQ(dump.exit_status, 3);
-  EXPECT_NE(dump.err.find("vemoctl: /var/db/users.db is damaged: the database library died"),
+  EXPECT_NE(dump.err.find("vemoctl: " + root_.Host(kDb) + " is damaged: the database library died"),
             std::string::npos)
       << dump.err;
 }

@@ -8,10 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "appliance_fixture.h"
 #include "sim/appliance_root.h"
 #include "sim/flash_layout.h"
-#include "sim/patch_builder.h"
-#include "test_root.h"
 
 namespace vemo::testing {
 namespace {
@@ -20,40 +19,7 @@ using ::testing::HasSubstr;
 
 constexpr uint32_t kBlock = sim::kEraseBlock;
 
-class FlashCommandTest : public ::testing::Test {
- protected:
-  FlashCommandTest() { sim::CreateRoot(root_.root(), sim::Model::kStandard); }
-
-  RunResult Vemoctl(const std::vector<std::string>& args) const {
-    return root_.Run(VEMOCTL_BINARY, args);
-  }
-
-  // Builds the patch in "/volume1/upd@te": a kernel two erase blocks larger than its
-  // partition, the ramdisk and the library image.
-  void BuildResizingPatch() {
-    sim::PatchSpec spec;
-    spec.directory = patch_dir_;
-    spec.major = 4;
-    spec.minor = 2;
-    spec.build = 2100;
-    spec.updater = UPDATER_BINARY;
-    const std::string images = root_.root() + "/../images/";
-    const std::vector<std::pair<std::string, uint32_t>> kImages = {
-        {"zImage", 26 * kBlock - 1000}, {"rd.bin", 40 * kBlock}, {"AllLib.tgz", 30 * kBlock}};
-    for (const auto& [name, bytes] : kImages) {
-      std::string image(bytes, '\0');
-      for (uint32_t i = 0; i < bytes; ++i) {
-        image[i] = static_cast<char>(name[0] + i % 251);
-      }
-      WriteHostFile(images + name, image);
-      spec.images.emplace_back(name, images + name);
-    }
-    sim::BuildPatch(spec);
-  }
-
-  TempRoot root_;
-  const std::string patch_dir_ = root_.Host("/volume1/upd@te");
-};
+using FlashCommandTest = ApplianceTest;
 
 TEST_F(FlashCommandTest, ShowFlagsWhatDisagrees) {
   RunResult shown = Vemoctl({"flash", "show"});
@@ -68,6 +34,15 @@ TEST_F(FlashCommandTest, ShowFlagsWhatDisagrees) {
   root_.Write("/sys/class/mtd/mtd2/offset", std::to_string(26 * kBlock) + "\n");
   shown = Vemoctl({"flash", "show"});
   EXPECT_THAT(shown.out, HasSubstr("GEOMETRY differs"));
+  EXPECT_EQ(shown.exit_status, 1);  // a mismatch flagged
+
+  // The same report as JSON, read back by Python's parser.
+  const RunResult json = Vemoctl({"flash", "show", "--json"});
+  EXPECT_EQ(json.exit_status, 1);
+  EXPECT_EQ(ParsedJson(root_, json.out,
+                       "data['mismatch'], any('GEOMETRY differs' in line for line in "
+                       "data['lines'])"),
+            "True True\n");
 
   root_.Write("/dev/mtd7", std::string(kBlock, 'x'));  // no end of the directory
   shown = Vemoctl({"flash", "show"});
@@ -75,33 +50,24 @@ TEST_F(FlashCommandTest, ShowFlagsWhatDisagrees) {
   EXPECT_THAT(shown.out, HasSubstr("The flash directory on /dev/mtd7 cannot be read."));
 }
 
-TEST_F(FlashCommandTest, UsageErrors) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"flash"}, {"flash", "shows"}, {"flash", "restore"}, {"flash", "show", "x"}}) {
-    SCOPED_TRACE(args.size() > 1 ? args[1] : args[0]);
-    const RunResult result = Vemoctl(args);
-    EXPECT_EQ(result.exit_status, 2);
-    EXPECT_THAT(result.err, HasSubstr("  vemoctl flash restore PATCH_DIR "));
-    EXPECT_EQ(result.out, "");
-  }
-}
-
 TEST_F(FlashCommandTest, RestoreRefusesAnIncompleteBackup) {
   const auto before = sim::FlashFiles(root_.root());
   std::filesystem::create_directories(patch_dir_ + "/b@ckup");
   WriteHostFile(patch_dir_ + "/b@ckup/mtd_zImage", std::string(24 * kBlock, 'z'));
-  RunResult result = Vemoctl({"flash", "restore", patch_dir_});
+  RunResult result = Vemoctl({"flash", "restore", "/volume1/upd@te"});
   EXPECT_EQ(result.exit_status, 3);
-  EXPECT_THAT(result.err, HasSubstr("vemoctl: reading the complete backup " + patch_dir_ +
-                                    "/b@ckup failed: error 0x0700 ("));
+  EXPECT_THAT(result.err, ::testing::StartsWith("vemoctl: no backup manifest in " + patch_dir_ +
+                                                "/b@ckup: No such file or directory [0x0700 "));
 
   // A manifest naming a device the model gives another partition is refused too.
   WriteHostFile(patch_dir_ + "/b@ckup/manifest",
                 "vemo flash backup 1\ndirectory\t/dev/mtd7\t1\n"
                 "partition\tzImage\t/dev/sda\t262144\t1572864\t1441792\t1\t1572864\nend\n");
-  result = Vemoctl({"flash", "restore", patch_dir_});
+  result = Vemoctl({"flash", "restore", "/volume1/upd@te"});
   EXPECT_EQ(result.exit_status, 3);
-  EXPECT_THAT(result.err, HasSubstr("error 0x3100 ("));
+  EXPECT_THAT(result.err, ::testing::StartsWith("vemoctl: the backup manifest in " + patch_dir_ +
+                                                "/b@ckup does not check out: it does not "
+                                                "describe this appliance's flash [0x3100 "));
   EXPECT_TRUE(sim::FlashFiles(root_.root()) == before);
 }
 
@@ -110,17 +76,17 @@ TEST_F(FlashCommandTest, RestoreRefusesAnIncompleteBackup) {
 TEST_F(FlashCommandTest, RestoreAfterAFailedRollbackBringsBackTheOriginalFlash) {
   BuildResizingPatch();
   const auto before = sim::FlashFiles(root_.root());
-  const std::string conf = ReadHostFile(root_.Host("/.sim.conf"));
-  root_.Write("/.sim.conf", conf + "fault.write.mtd2=1,2,3\nfault.erase.mtd1=2\n");
-  const RunResult update = root_.Run(patch_dir_ + "/updater", {});
+  Simulate("fault.write.mtd2=1,2,3\nfault.erase.mtd1=2\n");
+  const RunResult update = RunUpdater();
   ASSERT_EQ(update.exit_status, 20) << root_.Syslog();
   EXPECT_TRUE(sim::FlashFiles(root_.root()) != before);
   EXPECT_THAT(root_.Read("/tmp/update.message"),
               HasSubstr("complete backup is kept in " + patch_dir_ +
-                        "/b@ckup: restore it with vemoctl flash restore " + patch_dir_));
+                        "/b@ckup: restore it with vemoctl flash restore /volume1/upd@te "));
 
-  root_.Write("/.sim.conf", conf);
-  const RunResult restore = Vemoctl({"flash", "restore", patch_dir_});
+  // The command the message gives brings the flash back.
+  Simulate("");
+  const RunResult restore = Vemoctl({"flash", "restore", "/volume1/upd@te"});
   ASSERT_EQ(restore.exit_status, 0) << restore.err << root_.Syslog();
   EXPECT_THAT(restore.out, HasSubstr("RedBoot         /dev/mtd0 unchanged\n"
                                      "zImage          /dev/mtd1 restored\n"

@@ -1,6 +1,7 @@
 // Black-box tests of vemoctl's command line: help for the tool and every subcommand,
 // --version, --root, and the table of bad input, each named in one line on stderr.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,45 @@ TEST(CommandTest, RootOptionAndAppliancePaths) {
   const RunResult joined = root.Run(VEMOCTL_BINARY, {"--root=" + root.root(), "tasks", "list"},
                                     {"TZ=UTC0", "VEMO_SYSROOT="});
   EXPECT_EQ(joined.out, by_variable.out);
+}
+
+// The README's synopsis of vemoctl is the tool's: each line is in the tool's help and
+// each command's help works.
+TEST(CommandTest, ReadmeShowsTheToolsCommands) {
+  const std::string readme = ReadHostFile(README_FILE);
+  const size_t section = readme.find("## `vemoctl`");
+  ASSERT_NE(section, std::string::npos);
+  const size_t begin = readme.find("```\n", section) + 4;
+  const std::string block = readme.substr(begin, readme.find("```", begin) - begin);
+  TempRoot root;
+  const std::string help = root.Run(VEMOCTL_BINARY, {"--help"}).out;
+  size_t commands = 0;
+  for (size_t start = 0, end; (end = block.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    const std::string line = block.substr(start, end - start);
+    SCOPED_TRACE(line);
+    if (line.rfind("vemoctl [--root DIR]", 0) == 0) {
+      EXPECT_THAT(help, StartsWith("usage: " + line + "\n"));
+      continue;
+    }
+    EXPECT_THAT(help, HasSubstr("\n  " + line + "\n"));
+    std::vector<std::string> args;
+    for (size_t word = 8; word < line.size() && line[word] != ' ' && args.size() < 2;) {
+      const size_t blank = std::min(line.find(' ', word), line.size());
+      const std::string text = line.substr(word, blank - word);
+      if (text[0] == '[' || std::isupper(static_cast<unsigned char>(text[0]))) {
+        break;
+      }
+      args.push_back(text);
+      word = blank + 1;
+    }
+    args.push_back("--help");
+    const RunResult result = root.Run(VEMOCTL_BINARY, args);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_THAT(result.out, StartsWith("usage: " + line + "\n"));
+    ++commands;
+  }
+  EXPECT_EQ(commands, kSubcommands.size());
 }
 
 }  // namespace

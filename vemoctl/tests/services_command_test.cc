@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appliance_fixture.h"
 #include "test_root.h"
 
 namespace {
@@ -45,6 +46,15 @@ TEST(ServicesCommandTest, ListsTheRegistryOneEntryPerLine) {
             "ssh\tyes\tyes\t22/tcp\t-\n"
             "telnet\tyes\tyes\t23/tcp\t-\n");
   EXPECT_EQ(root.Run(VEMOCTL_BINARY, {"services", "extra"}).exit_status, 2);
+
+  // The same entries as JSON, which Python's parser reads back.
+  const vemo::testing::RunResult json = root.Run(VEMOCTL_BINARY, {"services", "--json"});
+  EXPECT_EQ(json.exit_status, 0) << json.err;
+  EXPECT_EQ(vemo::testing::ParsedJson(root, json.out, "len(data), data[0], data[3]"),
+            "23 {'name': 'pkg', 'supported': True, 'port_forward': True, 'destination': "
+            "{'ports': ['80', '5000-5010'], 'protocols': 'tcp,udp'}, 'source': {'ports': "
+            "['53'], 'protocols': 'udp'}} {'name': 'vs60', 'supported': True, 'port_forward': "
+            "False, 'destination': {'ports': ['19999'], 'protocols': 'udp'}, 'source': None}\n");
 }
 
 }  // namespace

@@ -271,6 +271,9 @@ int ScheduledTaskProgram(const Args& args) {
     std::fputs("vemoschedtask: usage: vemoschedtask --run id=N\n", stderr);
     return kExitUsage;
   }
+  if (!platform::RootUsable(kScheduledTaskProgram)) {
+    return kExitUsage;
+  }
   Invocation invocation;
   invocation.operands.push_back(args[1].substr(prefix.size()));
   return TasksRunCommand(invocation);

@@ -96,6 +96,12 @@ TEST_F(TasksCommandTest, CronStartsATaskAsVemoschedtask) {
   EXPECT_EQ(result.out, "7\t2\n");
   result = root_.Run(VEMOSCHEDTASK_BINARY, {"--run", "2"});
   EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.err, "vemoschedtask: usage: vemoschedtask --run id=N\n");
+  result =
+      root_.Run(VEMOSCHEDTASK_BINARY, {"--run", "id=2"}, {"VEMO_SYSROOT=" + root_.Host("/none")});
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.err, "vemoschedtask: system root " + root_.Host("/none") +
+                            " (VEMO_SYSROOT) does not exist\n");
 }
 
 // In the root a task's program under a protected folder runs as its stand-in, never

@@ -376,7 +376,8 @@ TEST_F(DamagedDbCommandTest, ARecordLongerThanItsPageIsReportedAsDamage) {
 
   const RunResult dump = Db({"dump", kDb});
   EXPECT_EQ(dump.exit_status, 3);
-  EXPECT_NE(dump.err.find("vemoctl: /var/db/users.db is damaged: reading it failed: error 0xB200"),
+  EXPECT_NE(dump.err.find("vemoctl: " + root_.Host(kDb) +
+                          " is damaged: a page or record cannot be read [0xB200 "),
             std::string::npos)
       << dump.err;
   std::istringstream lines(dump.out);

@@ -579,7 +579,14 @@ TEST_F(ServiceMigrationFlowTest, AFailingStepFailsTheRunAndTheOthersStillRun) {
   MakeOldAppliance();
   fs::remove_all(root_->Host("/usr/local/etc/rc.d"));
   root_->Write("/usr/vemo/etc.defaults/smb.conf", "[homes]\n");
-  EXPECT_EQ(RunConfig(2201), 255);
+  root_->Write("/old/VERSION", "buildnumber=\"2201\"\n");
+  const RunResult run =
+      root_->Run(UPDATER_BINARY, {"-c", "before_service_start", "-p", "/old/VERSION"});
+  fs::remove_all(root_->Host("/old"));
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.err,
+            "updater: a migration step failed at before_service_start after build 2201; the "
+            "system log names it, and the next boot runs it again\n");
   std::map<std::string, std::string> expected = Expected(2201, 1);
   for (auto file = expected.begin(); file != expected.end();) {
     file = file->first.rfind("/usr/local/etc/rc.d/", 0) == 0 ? expected.erase(file) : ++file;

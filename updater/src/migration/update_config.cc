@@ -70,5 +70,12 @@ int UPDTUpdateConfig(const char* szVersionFile, const char* szEvent, int fFlagge
   }
   vemo::Log(LOG_ERR, "%s:%d Original version number before upgrade: %s, event: %s", kSource,
             __LINE__, szBuild, szEvent);
-  return UPDTRunSteps(build, event, fFlagged) < 0 ? -1 : 0;
+  if (UPDTRunSteps(build, event, fFlagged) < 0) {
+    std::fprintf(stderr,
+                 "updater: a migration step failed at %s after build %s; the system log names "
+                 "it, and the next boot runs it again\n",
+                 szEvent, szBuild);
+    return -1;
+  }
+  return 0;
 }

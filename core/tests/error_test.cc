@@ -13,12 +13,19 @@ namespace {
 using vemo::testing::ScopedSimulation;
 using vemo::testing::TempRoot;
 
-// The state is process-wide: ctest runs each test in a process of its own, and run
-// directly this test comes first, so it sees the state as the process started.
+// The state is process-wide and other tests of the program change it: it is taken as
+// the process started, before any test runs.
+struct ErrorSnapshot {
+  int code;
+  const char* file;
+  int line;
+};
+const ErrorSnapshot kAtStart = {VLIBCErrorCode(), VLIBCErrorFile(), VLIBCErrorLine()};
+
 TEST(ErrorStateTest, StartsEmptyAndKeepsTheLastFailure) {
-  EXPECT_EQ(VLIBCErrorCode(), 0);
-  EXPECT_EQ(VLIBCErrorFile(), nullptr);
-  EXPECT_EQ(VLIBCErrorLine(), 0);
+  EXPECT_EQ(kAtStart.code, 0);
+  EXPECT_EQ(kAtStart.file, nullptr);
+  EXPECT_EQ(kAtStart.line, 0);
 
   VLIBCErrorSet(VLIBC_ERR_OPEN, "file_get_key_value", 12);
   EXPECT_EQ(VLIBCErrorCode(), 0x0900);

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +90,11 @@ class ScopedTimeZone {
   bool had_;
   std::string old_;
 };
+
+// The bytes of a 32-bit value as they lie in memory, in the machine's byte order, as
+// two lower-case hexadecimal digits each: how the simulated devices log a request
+// argument's words.
+std::string MemoryHex32(int32_t value);
 
 // Reads a whole host file; "" when it cannot be read.
 std::string ReadHostFile(const std::string& path);

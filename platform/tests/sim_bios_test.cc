@@ -14,6 +14,7 @@
 namespace {
 
 using vemo::platform::UniqueDevice;
+using vemo::testing::MemoryHex32;
 using vemo::testing::ScopedSimulation;
 using vemo::testing::TempRoot;
 
@@ -67,15 +68,14 @@ TEST_F(SimulatedBiosTest, EveryRequestAppendsItsCodeAndArgumentBytes) {
 
   EXPECT_EQ(root_.Read("/dev/vemobios"),
             "earlier line\n"
-            "0xc1344b13 01000000010000001e0602" +
-                Zeros(297) +
+            "0xc1344b13 " +
+                MemoryHex32(1) + MemoryHex32(1) + "1e0602" + Zeros(297) +
                 "\n"
                 "0xc0044bda \n"
                 "0xc0034bd9 04fa12\n"
                 "0xc0034bd8 04fa99\n"  // the read as it was asked
-                "0xc0884b01 0057000002000000"
-                "6f6e" +
-                Zeros(126) + "\n");
+                "0xc0884b01 " +
+                MemoryHex32(0x5700) + MemoryHex32(2) + "6f6e" + Zeros(126) + "\n");
 }
 
 TEST_F(SimulatedBiosTest, StandbyQueryAnswersTheSetting) {

@@ -11,12 +11,14 @@
 #include "schedule/backend.h"
 #include "schedule/crontab.h"
 #include "schedule_fixture.h"
+#include "test_root.h"
 
 namespace {
 
 using vemo::schedule::testing::ScheduleTest;
 using vemo::schedule::testing::Task;
 using vemo::schedule::testing::TaskList;
+using vemo::testing::MemoryHex32;
 
 Task EmptyTask() {
   return Task(static_cast<PVEMO_SCHED_TASK>(std::calloc(1, sizeof(VEMO_SCHED_TASK))));
@@ -140,7 +142,9 @@ TEST_F(BackendTest, PowerTasksCreateEditRemoveAndSync) {
   VEMOSchedTaskSetRunHour(on.get(), 7);
   ASSERT_EQ(VEMOSchedTaskCreate(on.get()), 0);
   EXPECT_EQ(on->ID, 71270700);
-  EXPECT_NE(root_.Read("/dev/vemobios").find("0xc1344b13 0100000001000000000"), std::string::npos);
+  EXPECT_NE(
+      root_.Read("/dev/vemobios").find("0xc1344b13 " + MemoryHex32(1) + MemoryHex32(1) + "000"),
+      std::string::npos);
 }
 
 TEST_F(BackendTest, AFullPowerScheduleRefusesAnotherEntry) {

@@ -89,11 +89,11 @@ bool IsBookkeeping(std::string_view key) {
           key.substr(0, kFileSyncTime.size()) == kFileSyncTime);
 }
 
-// A value as shown: a bookkeeping record's 4-byte number in decimal, else escaped.
-std::string ValueText(std::string_view key, std::string_view value) {
-  if (IsBookkeeping(key) && value.size() == sizeof(int32_t)) {
-    int32_t number = 0;
-    std::memcpy(&number, value.data(), sizeof number);
+// A value as shown: a bookkeeping record's 4-byte number in decimal, in the byte order
+// of the machine that wrote the file, else escaped.
+std::string ValueText(VEMO_BDB* db, std::string_view key, std::string_view value) {
+  int32_t number = 0;
+  if (IsBookkeeping(key) && VLIBCBdbInt32Decode(db, value.data(), value.size(), &number) == 0) {
     return std::to_string(number);
   }
   return Escape(value);
@@ -130,7 +130,7 @@ int Dump(const std::string& file, bool skip_bookkeeping, bool json) {
   while (VLIBCBdbCursorGet(db.get(), skip_bookkeeping ? 1 : 0, &key.data, &key.size, &value.data,
                            &value.size) == 0) {
     const std::string key_text = Escape(key.view());
-    const std::string value_text = ValueText(key.view(), value.view());
+    const std::string value_text = ValueText(db.get(), key.view(), value.view());
     if (json) {
       records.push_back(JsonObject().Add("key", key_text).Add("value", value_text).Text());
     } else {
@@ -155,7 +155,8 @@ int Get(const std::string& file, const std::string& key) {
   Buffer value;
   for (size_t length : {key.size() + 1, key.size()}) {  // with the NUL first
     if (VLIBCBdbGet(db.get(), key.c_str(), length, &value.data, &value.size) == 0) {
-      std::printf("%s\n", ValueText(std::string_view(key.c_str(), length), value.view()).c_str());
+      std::printf("%s\n",
+                  ValueText(db.get(), std::string_view(key.c_str(), length), value.view()).c_str());
       return 0;
     }
     if (VLIBCErrorCode() != VLIBC_ERR_NOT_FOUND) {

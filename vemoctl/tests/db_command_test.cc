@@ -19,11 +19,17 @@
 
 #include "appliance_fixture.h"
 #include "core/bdb.h"
+#include "core/container_handle.h"
 #include "core/error.h"
+#include "core/sz_hash.h"
+#include "core/sz_list.h"
 #include "test_root.h"
 
 namespace {
 
+using vemo::core::SzHash;
+using vemo::core::SzList;
+using vemo::testing::ReadHostFile;
 using vemo::testing::RunResult;
 using vemo::testing::ScopedSimulation;
 using vemo::testing::TempRoot;
@@ -384,6 +390,67 @@ TEST_F(DamagedDbCommandTest, ARecordLongerThanItsPageIsReportedAsDamage) {
   for (std::string line; std::getline(lines, line);) {
     const std::string value = line.substr(line.find('\t') + 1);
     EXPECT_TRUE(value == std::string(200, 'v')) << "a value of " << value.size() << " bytes";
+  }
+}
+
+// The byte-order sample: bookkeeping numbers, a packed list, and a string hash's
+// enumeration (its slot order) stored as a packed list. The files in tests/data are
+// this function's output on a big-endian (s390x) and a little-endian (x86-64) build.
+void WriteByteOrderSample(const char* path) {
+  VEMO_BDB* db = VLIBCBdbOpen(path, O_RDWR | O_CREAT, 0);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(VLIBCBdbConfSyncTimeSet(db, 0x12345678), 0);
+  ASSERT_EQ(VLIBCBdbDeprecatedSet(db, -2), 0);
+  ASSERT_EQ(VLIBCBdbSet(db, "user\0", 5, "uid=1001\0", 9), 0);
+  SzList members(VLIBCSzListAlloc(512));
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_GE(VLIBCSzListPush(members.ref(), ("member" + std::to_string(i)).c_str()), 0);
+  }
+  ASSERT_EQ(VLIBCListDBSet(db, "members", members.get(), 0), 0);
+  SzHash hash(VLIBCSzHashAlloc(512));
+  for (const char* key : {"ba", "abcde", "a", "ab", "abcd", "", "key", "z", "["}) {
+    ASSERT_GE(VLIBCSzHashSetValue(hash.ref(), key, "v"), 0);
+  }
+  SzList order(VLIBCSzListAlloc(512));
+  ASSERT_EQ(VLIBCSzHashEnumKey(hash.get(), order.ref()), 9);
+  ASSERT_EQ(VLIBCListDBSet(db, "hash order", order.get(), 0), 0);
+  VLIBCBdbClose(db);
+}
+
+// The database library converts its own structures from the writer's byte order; the
+// bookkeeping numbers are decoded in the writer's order as told by the meta page. The
+// packed lists and the hash's slot order are the same bytes on every build.
+TEST_F(DbCommandTest, DatabasesOfEitherByteOrderDumpAlike) {
+  WriteByteOrderSample("/var/db/this-build.db");
+  root_.Write("/var/db/big-endian.db", ReadHostFile(VEMOCTL_TEST_DATA "/big-endian.db"));
+  root_.Write("/var/db/little-endian.db", ReadHostFile(VEMOCTL_TEST_DATA "/little-endian.db"));
+  const RunResult ours = Db({"dump", "/var/db/this-build.db"});
+  ASSERT_EQ(ours.exit_status, 0) << ours.err;
+  EXPECT_EQ(ours.out.substr(0, ours.out.find("HASH ORDER")),
+            "#VEMO@DEPRECATED\\x00\t-2\n#VEMO@SYNC@TIME\t305419896\n");
+  for (const char* file : {"/var/db/big-endian.db", "/var/db/little-endian.db"}) {
+    const RunResult dump = Db({"dump", file});
+    EXPECT_EQ(dump.exit_status, 0) << file << dump.err;
+    EXPECT_EQ(dump.out, ours.out) << file;
+    const RunResult get = Db({"get", file, "#VEMO@SYNC@TIME"});
+    EXPECT_EQ(get.out, "305419896\n") << file;
+    VEMO_BDB* db = VLIBCBdbOpen(file, O_RDONLY, 0);
+    ASSERT_NE(db, nullptr) << file;
+    EXPECT_EQ(VLIBCBdbIsNeedToRebuild(db, 0x12345678), 0) << file;
+    EXPECT_EQ(VLIBCBdbDeprecatedGet(db), -2) << file;
+    void* value = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(VLIBCBdbGet(db, "HASH ORDER", 11, &value, &size), 0) << file;
+    VEMO_SZ_LIST* order = VLIBCListDBUnpack(value, static_cast<int>(size));
+    std::free(value);
+    ASSERT_NE(order, nullptr);
+    std::string keys;
+    for (int i = 0; i < order->nItem; ++i) {
+      keys += std::string(VLIBCSzListGet(order, i)) + ",";
+    }
+    VLIBCSzListFree(order);
+    EXPECT_EQ(keys, ",z,a,[,abcd,abcde,ab,ba,key,") << file;
+    VLIBCBdbClose(db);
   }
 }
 

@@ -6,7 +6,8 @@
 // stored scrambled by a self-inverse byte rotor, so the same transformation scrambles
 // on write and unscrambles on read. Keys that begin with '#' are bookkeeping or list
 // records: storing one first deletes every record with that key, and cursor walks can
-// skip them. Bookkeeping records hold a 4-byte integer in the machine's byte order.
+// skip them. Bookkeeping records hold a 4-byte integer in the byte order of the machine
+// that wrote the file.
 //
 // Buffers "by reference" are heap buffers grown with VLIBCCheckAndRealloc (the caller
 // frees them with free()); the size reference gives the allocated size on entry and
@@ -113,6 +114,12 @@ int VLIBCBdbIsNeedToRebuild(VEMO_BDB* pDb, int32_t timeExpected);
 int VLIBCBdbDeprecatedSet(VEMO_BDB* pDb, int32_t value);
 int VLIBCBdbDeprecatedGet(VEMO_BDB* pDb);
 
+// Reads a bookkeeping record's 4-byte value, stored in the byte order of the machine
+// that wrote the file (told by the file's meta page; a file whose meta page is not
+// written yet is this machine's), so a file from a machine of the other byte order
+// reads as its writer meant it. Returns 0, or -1 with 0x0D00 (NULL argument) or 0x0A00
+// (the value is not 4 bytes).
+int VLIBCBdbInt32Decode(VEMO_BDB* pDb, const void* pValue, size_t cbValue, int32_t* pNumber);
 // Stores the packed form of `pList` (VLIBCListDBPack, the list's block size long)
 // under `szKey` upper-cased, with its NUL, prefixed with '#' when `flag` is set.
 // Returns 0, or -1 with 0x0D00 (NULL argument), 0x0200 or the codes of the upper-casing

@@ -17,6 +17,21 @@ namespace {
 
 constexpr char kSource[] = "bdb_open";
 
+// The B-tree parameters as the 1.85 library reads them: its flags word is a long, where
+// the record of the header has a 32-bit word. The two agree only on 32-bit machines; on
+// a 64-bit big-endian one the header's flags land in the library's high half and the
+// open fails.
+struct BtreeInfo185 {
+  unsigned long flags;
+  unsigned int cachesize;
+  int maxkeypage;
+  int minkeypage;
+  unsigned int psize;
+  int (*compare)(const DBT*, const DBT*);
+  size_t (*prefix)(const DBT*, const DBT*);
+  int lorder;
+};
+
 // Whether the file starts like a file of any Berkeley DB release: the 1.x B-tree and
 // hash files carry their magic number first, later releases after a 12-byte log
 // sequence number and page number (B-tree, hash, queue and heap); either byte order.
@@ -80,7 +95,7 @@ VEMO_BDB* VLIBCBdbOpen(const char* szPath, int flags, int dup) {
     return nullptr;
   }
   const std::string path = vemo::platform::Env::Current()->Resolve(szPath);
-  BTREEINFO info{};
+  BtreeInfo185 info{};
   info.flags = R_DUP;
   errno = 0;
   handle->pDb = dbopen(path.c_str(), flags, 0666, DB_BTREE, dup == 1 ? &info : nullptr);

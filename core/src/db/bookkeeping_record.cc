@@ -12,7 +12,6 @@
 namespace vemo::core {
 
 namespace {
-constexpr char kSource[] = "bookkeeping_record";
 constexpr size_t kMaxKey = 256;
 }  // namespace
 
@@ -24,12 +23,7 @@ int GetInt32Record(VEMO_BDB* pDb, const void* pKey, size_t cbKey, int32_t* pValu
   if (read != 0) {
     return -1;
   }
-  if (cbBuffer != sizeof *pValue) {
-    VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
-    return -1;
-  }
-  std::memcpy(pValue, buffer, sizeof *pValue);
-  return 0;
+  return VLIBCBdbInt32Decode(pDb, buffer, cbBuffer, pValue);
 }
 
 int FileSyncTimeKey(const char* source, const char* szFileName, std::string* key) {

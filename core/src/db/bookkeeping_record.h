@@ -1,5 +1,6 @@
-// The bookkeeping records of a database: 4-byte integers in the machine's byte order
-// under fixed keys, and the source-file sync times under a key made from the path.
+// The bookkeeping records of a database: 4-byte integers in the byte order of the
+// machine that wrote the file, under fixed keys, and the source-file sync times under a key made
+// from the path.
 //
 // Times are kept in 4 bytes, the format of the appliance's 32-bit time_t that every
 // reader of these files expects. From 19 January 2038 on, a time's low 32 bits are
@@ -17,8 +18,8 @@
 
 namespace vemo::core {
 
-// Reads the record's value as a 4-byte integer. Returns 0, or -1 with the codes of
-// VLIBCBdbGet or 0x0A00 (the value is not 4 bytes long).
+// Reads the record's value as a 4-byte integer (VLIBCBdbInt32Decode). Returns 0, or -1 with the
+// codes of VLIBCBdbGet or 0x0A00 (the value is not 4 bytes long).
 int GetInt32Record(VEMO_BDB* pDb, const void* pKey, size_t cbKey, int32_t* pValue);
 
 // The key of a source file's sync time, with its NUL; -1 with 0x0100 when the path is

@@ -149,6 +149,11 @@ TEST_F(FileTest, KilledAtRandomMomentsEveryFileStaysWhole) {
     const unsigned seed = random();
     const pid_t child = Spawn([&] { return churn(seed); });
     ASSERT_GT(child, 0);
+    // On a slow machine (an emulated build) the first task takes longer than the
+    // delays below: the kills begin once the store exists.
+    for (int wait = 0; wait < 2000 && !root_.Exists(VEMO_SCHED_CONF); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 30000));
     kill(child, SIGKILL);
     const int status = Wait(child);

@@ -155,7 +155,8 @@ TEST_F(WatchTest, FailedRunShowsPhaseErrorAndMessage) {
 TEST_F(WatchTest, WithoutAProgramWaitsForTheEndOfTheNextRun) {
   root_.Write("/tmp/update.progress", "R:0:      ");  // an earlier run's final record
   std::thread writer([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Time for the tool to start and see the earlier record, also under emulation.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     root_.Write("/tmp/update.progress", "A:0:      ");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     root_.Write("/tmp/update.progress", "P:-20:      ");

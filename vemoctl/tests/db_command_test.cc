@@ -226,7 +226,7 @@ TEST_F(DbCommandTest, ADatabaseThatCrashesTheLibraryIsReportedAsDamaged) {
   };
   bool found = false;
   for (size_t page = 1; !found && page < good.size() / page_size; ++page) {
-    for (uint32_t offset : {20u, 22u, 24u}) {
+    for (uint32_t offset : {20u, 21u, 22u, 23u, 24u, 25u}) {  // 16-bit entries, either order
       std::string damaged = good;
       damaged[page * page_size + offset] ^= 0xFF;
       root_.Write(kDb, damaged);

@@ -380,16 +380,19 @@ TEST(CheckAndReallocTest, FailedGrowthFreesTheBufferAndLogs) {
   ScopedSimulation simulation(root);
   char* buffer = nullptr;
   size_t size = 0;
+  // More than half the address space, which no machine allocates (a 32-bit one may
+  // well allocate half of it); the log shows the size as a signed number.
+  const size_t huge = SIZE_MAX / 2 + 1;
+  const std::string shown = std::to_string(static_cast<ssize_t>(huge));
   ASSERT_EQ(VLIBCCheckAndRealloc(&buffer, &size, 16), 0);
-  EXPECT_EQ(VLIBCCheckAndRealloc(&buffer, &size, SIZE_MAX / 2), -1);
+  EXPECT_EQ(VLIBCCheckAndRealloc(&buffer, &size, huge), -1);
   EXPECT_EQ(buffer, nullptr);
   EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_OUT_OF_MEMORY);
-  EXPECT_EQ(VLIBCCheckAndRealloc(&buffer, &size, SIZE_MAX / 2), -1);
-  EXPECT_EQ(root.Syslog(),
-            "err\tcheck_and_realloc:N NULL != *ppData, cbNeed=[9223372036854775807] > "
-            "*pcbAlloc=[16]. errno=12/Cannot allocate memory\n"
-            "err\tcheck_and_realloc:N NULL == *ppData, NULL == malloc(9223372036854775807). "
-            "errno=12/Cannot allocate memory\n");
+  EXPECT_EQ(VLIBCCheckAndRealloc(&buffer, &size, huge), -1);
+  EXPECT_EQ(root.Syslog(), "err\tcheck_and_realloc:N NULL != *ppData, cbNeed=[" + shown +
+                               "] > *pcbAlloc=[16]. errno=12/Cannot allocate memory\n"
+                               "err\tcheck_and_realloc:N NULL == *ppData, NULL == malloc(" +
+                               shown + "). errno=12/Cannot allocate memory\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/errno_name.h"
+#include "platform/files.h"
 #include "posix_env.h"
 #include "sim_devices.h"
 #include "sim_settings.h"
@@ -110,7 +111,7 @@ class SimulatedEnv : public PosixEnv {
       return std::string(path);
     }
     std::string standin = Resolve(path);
-    if (IsProgram(standin) || ActsOnHost(path)) {
+    if (IsExecutableFile(standin) || ActsOnHost(path)) {
       return standin;
     }
     return std::string(path);
@@ -172,7 +173,7 @@ class SimulatedEnv : public PosixEnv {
       return -1;
     }
     // Without its own ps the listing was the host's: its pids are no business of a root.
-    if (source == PidSource::kPsListing && !IsProgram(Resolve("/bin/ps"))) {
+    if (source == PidSource::kPsListing && !IsExecutableFile(Resolve("/bin/ps"))) {
       errno = EPERM;
       return -1;
     }
@@ -209,12 +210,6 @@ class SimulatedEnv : public PosixEnv {
   }
 
  private:
-  // Whether `path` is an executable file.
-  static bool IsProgram(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-  }
-
   SimSettings settings_;
   SimDevices devices_;
 };

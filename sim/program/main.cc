@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/files.h"
 #include "sim/appliance_root.h"
 #include "sim/flash_report.h"
 #include "sim/patch_builder.h"
@@ -58,25 +59,20 @@ class RootSession {
  public:
   explicit RootSession(const std::string& root_arg) : root_(HostPath(root_arg)) {
     struct stat st;
-    if (stat(root_.c_str(), &st) != 0) {
+    if (vemo::platform::StatFile(root_, &st) != 0) {
       throw std::invalid_argument("no appliance root " + root_ + ": " + std::strerror(errno));
     }
     if (!S_ISDIR(st.st_mode)) {
       throw std::invalid_argument("the appliance root " + root_ + " is not a directory");
     }
-    char name[] = "/tmp/vemosim-syslog.XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) {
-      close(fd);
-      syslog_ = name;
-    }
+    syslog_ = vemo::platform::MakeTempFile("/tmp/vemosim-syslog.XXXXXX");
     env_ = vemo::platform::NewSimulatedEnv(root_, syslog_);
     previous_ = vemo::platform::Env::Install(env_.get());
   }
   ~RootSession() {
     vemo::platform::Env::Install(previous_);
     if (!syslog_.empty()) {
-      unlink(syslog_.c_str());
+      vemo::platform::RemoveTree(syslog_);
     }
   }
   RootSession(const RootSession&) = delete;
@@ -102,7 +98,7 @@ std::string BuiltUpdater() {
   }
   for (const fs::path& candidate :
        {self.parent_path() / "updater", self.parent_path().parent_path() / "updater/updater"}) {
-    if (fs::is_regular_file(candidate) && access(candidate.c_str(), X_OK) == 0) {
+    if (vemo::platform::IsExecutableFile(candidate)) {
       return candidate.string();
     }
   }
@@ -168,7 +164,7 @@ int Show(const Args& args) {
 int Plan(const Args& args) {
   RootSession session(args[0]);
   const std::string patch_dir = HostPath(args[1]);
-  if (!fs::is_directory(patch_dir)) {
+  if (!vemo::platform::IsDirectory(patch_dir)) {
     throw std::invalid_argument("the patch directory " + patch_dir + " is not a directory");
   }
   return vemo::sim::ShowPlan(patch_dir, session.syslog(), stdout) == 0 ? 0 : kExitFlagged;

@@ -1,8 +1,12 @@
 #include "sim/appliance_root.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
-#include <system_error>
+
+#include "platform/files.h"
 
 namespace vemo::sim {
 namespace {
@@ -78,12 +82,14 @@ std::string InstalledImage(const FlashPartition& partition) {
 }
 
 void CreateRoot(const std::string& root, Model model) {
-  std::error_code error;
-  if (std::filesystem::exists(root) && !std::filesystem::is_directory(root)) {
-    throw std::invalid_argument(root + " exists and is not a directory");
-  }
-  if (std::filesystem::exists(root) && !std::filesystem::is_empty(root, error)) {
-    throw std::invalid_argument(root + " exists and is not empty");
+  struct stat st;
+  if (platform::StatFile(root, &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) {
+      throw std::invalid_argument(root + " exists and is not a directory");
+    }
+    if (!platform::IsEmptyDirectory(root)) {
+      throw std::invalid_argument(root + " exists and is not empty");
+    }
   }
   const bool junior = model == Model::kJunior;
   WriteFlash(root, junior ? JuniorFlash() : StandardFlash(), kEraseBlock,
@@ -104,7 +110,10 @@ void CreateRoot(const std::string& root, Model model) {
   WriteFile(root + "/sbin/sfdisk", kSfdisk, 0755);
   WriteFile(root + "/.sim.conf", "free./volume1=8589934592\n");
   for (const char* dir : {"/initrd", "/volume1", "/tmp", "/var/log", "/tmpRoot"}) {
-    std::filesystem::create_directories(root + dir);
+    if (platform::MakeDirectories(root + dir) != 0) {
+      throw std::runtime_error("cannot make the directory " + root + dir + ": " +
+                               std::strerror(errno));
+    }
   }
 }
 

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/files.h"
+
 namespace vemo::sim {
 
 std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uint32_t length) {
@@ -25,10 +27,8 @@ std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uin
 }
 
 void WriteFile(const std::string& path, const std::string& contents, unsigned mode) {
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  if (error) {
-    throw std::runtime_error("cannot make the directory of " + path + ": " + error.message());
+  if (platform::MakeDirectories(std::filesystem::path(path).parent_path()) != 0) {
+    throw std::runtime_error("cannot make the directory of " + path + ": " + std::strerror(errno));
   }
   errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/files.h"
 #include "platform/handles.h"
 #include "updater/flash_report.h"
 #include "updater/patch_info.h"
@@ -27,8 +28,8 @@ constexpr size_t kUniqueCompared = 32;  // as much of the model keys as the pre-
 // may go on. The gate notes its verdict in the update log and the message file; those
 // writes go to a scratch root, so that the appliance's files stay as they are.
 int GateError(const SystemVersion& system, const PatchVersion& patch) {
-  char scratch[] = "/tmp/vemosim-gate.XXXXXX";
-  if (mkdtemp(scratch) == nullptr) {
+  const std::string scratch = platform::MakeTempDirectory("/tmp/vemosim-gate.XXXXXX");
+  if (scratch.empty()) {
     return 0;
   }
   platform::Env* appliance = platform::Env::Current();
@@ -37,8 +38,7 @@ int GateError(const SystemVersion& system, const PatchVersion& patch) {
   int error = 0;
   UPDTCheckUpgradable(&system, &patch, 0, 0, &error);
   platform::Env::Install(appliance);
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch, ignored);
+  platform::RemoveTree(scratch);
   return error;
 }
 
@@ -133,7 +133,7 @@ int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::
   std::vector<std::string> missing;
   for (int i = 0; result == 0 && i < entries; ++i) {
     struct stat st;
-    if (gPatchInfo[i].need_update && stat(gPatchInfo[i].file, &st) != 0) {
+    if (gPatchInfo[i].need_update && platform::StatFile(gPatchInfo[i].file, &st) != 0) {
       missing.push_back(gPatchInfo[i].file);
     }
   }

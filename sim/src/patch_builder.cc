@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/env.h"
+#include "platform/files.h"
 #include "updater/patch_info.h"
 
 namespace vemo::sim {
@@ -89,10 +90,11 @@ void BuildPatch(const PatchSpec& spec) {
       throw std::invalid_argument("no flash partition of this model takes an image named \"" +
                                   name + "\"");
     }
-    if (!fs::exists(source)) {
+    struct stat st;
+    if (platform::StatFile(source, &st) != 0) {
       throw std::invalid_argument("no image file " + source);
     }
-    if (!fs::is_regular_file(source)) {
+    if (!S_ISREG(st.st_mode)) {
       throw std::invalid_argument("the image " + source + " is not a regular file");
     }
   }

@@ -1,7 +1,6 @@
 #include "sim/sample_db.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +11,9 @@
 
 #include "core/bdb.h"
 #include "core/error.h"
+#include "core/file_status.h"
 #include "platform/env.h"
+#include "platform/files.h"
 
 namespace vemo::sim {
 namespace {
@@ -37,13 +38,12 @@ int WriteSampleDatabase(const std::string& path) {
   if (path.empty() || path[0] != '/' || host.empty() || path.back() == '/') {
     throw std::invalid_argument("not an absolute appliance path of a file: \"" + path + "\"");
   }
-  if (std::filesystem::is_directory(host)) {
+  if (platform::IsDirectory(host)) {
     throw std::invalid_argument(host + " is a directory, not a database file");
   }
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(host).parent_path(), error);
-  if (std::filesystem::exists(host) && !std::filesystem::remove(host, error)) {
-    throw std::runtime_error("cannot replace " + host + ": " + error.message());
+  platform::MakeDirectories(std::filesystem::path(host).parent_path());
+  if (platform::RemoveTree(host) != 0) {
+    throw std::runtime_error("cannot replace " + host + ": " + std::strerror(errno));
   }
   errno = 0;
   const std::unique_ptr<VEMO_BDB, int (*)(VEMO_BDB*)> db(
@@ -68,8 +68,7 @@ int WriteSampleDatabase(const std::string& path) {
     check(VLIBCBdbSet(db.get(), key, std::strlen(key) + 1, value, std::strlen(value) + 1), key);
   }
   check(VLIBCBdbConfSyncTimeSet(db.get(), kConfSyncTime), "the configuration sync time");
-  struct stat st;
-  if (stat(platform::Env::Current()->Resolve("/etc/vemoinfo.conf").c_str(), &st) == 0) {
+  if (VLIBCFileExist("/etc/vemoinfo.conf") == 1) {
     check(VLIBCBdbFileSyncTimeSet(db.get(), "/etc/vemoinfo.conf"),
           "the sync time of /etc/vemoinfo.conf");
   }

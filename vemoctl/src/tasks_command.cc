@@ -15,6 +15,7 @@
 #include "core/section_reader.h"
 #include "json_text.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "schedule/backend.h"
 #include "schedule/power.h"
 #include "schedule/task.h"
@@ -74,7 +75,7 @@ std::vector<core::Section> StoreRecords() {
 int ReportStoreDamage(const std::set<long>& listed) {
   const std::string store = Shown(VEMO_SCHED_CONF_TMP);
   struct stat st;
-  if (stat(store.c_str(), &st) != 0) {
+  if (platform::StatFile(store, &st) != 0) {
     return 0;  // no tasks yet
   }
   if (!S_ISREG(st.st_mode)) {

@@ -16,6 +16,7 @@
 #include "core/log.h"
 #include "core/proc.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "schedule/backend.h"
 
 namespace vemo::schedule {
@@ -28,11 +29,6 @@ constexpr int kNotFound = 127;
 
 void Comment(char* comment, int size, int value) {
   std::snprintf(comment, std::min(static_cast<size_t>(size), kCommentMax + 1), "%d", value);
-}
-
-bool IsProgram(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
 // The program to run for the command word `name` in a simulated root: a path through
@@ -53,7 +49,7 @@ std::string FindProgram(const std::string& name) {
     const std::string dir = dirs.substr(start, end - start);
     start = end + 1;
     const std::string program = dir.empty() ? "" : env->Program(dir + "/" + name);
-    if (!program.empty() && IsProgram(program)) {
+    if (!program.empty() && platform::IsExecutableFile(program)) {
       return program;
     }
   }

@@ -18,9 +18,11 @@
 
 #include "core/key_value.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "platform/handles.h"
 #include "updater/flash_report.h"
 #include "updater/mtd.h"
+#include "updater/status_files.h"
 
 extern char** environ;
 
@@ -48,7 +50,7 @@ std::string ReadProgress() {
 // What identifies a version of a file: its modification time and size ("" if missing).
 std::string FileStamp(const char* appliance_path) {
   struct stat st;
-  if (stat(platform::Env::Current()->Resolve(appliance_path).c_str(), &st) != 0) {
+  if (platform::StatFile(platform::Env::Current()->Resolve(appliance_path), &st) != 0) {
     return "";
   }
   return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "/" +
@@ -72,7 +74,7 @@ int LastWrittenPartition(const timespec& since) {
   for (int i = 0; gPartitionDevices[i].device != nullptr; ++i) {
     struct stat st;
     const std::string path = platform::Env::Current()->Resolve(gPartitionDevices[i].device);
-    if (stat(path.c_str(), &st) == 0 &&
+    if (platform::StatFile(path, &st) == 0 &&
         (st.st_mtim.tv_sec > newest.tv_sec ||
          (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec))) {
       newest = st.st_mtim;
@@ -163,10 +165,10 @@ class View {
       std::fprintf(out_, "Outcome: the update has been completed.\n");
     } else if (last_.value < 0) {
       std::fprintf(out_, "Outcome: the update failed in phase %c (%s) with error %d.\n",
-                   last_.phase, PhaseName(last_.phase), -last_.value);
+                   last_.phase, UPDTProgressPhaseName(last_.phase), -last_.value);
     } else {
       std::fprintf(out_, "Outcome: the update stopped in phase %c (%s) at %d%%.\n", last_.phase,
-                   PhaseName(last_.phase), last_.value);
+                   UPDTProgressPhaseName(last_.phase), last_.value);
     }
     if (FileStamp(kMessageFile) != message_stamp_) {
       std::string message = UserMessage();
@@ -275,7 +277,7 @@ bool OpenPipe(platform::UniqueFd* read_end, platform::UniqueFd* write_end) {
 }  // namespace
 
 bool ParseProgress(const std::string& text, ProgressRecord* record) {
-  if (text.size() < 4 || text[1] != ':' || PhaseName(text[0])[0] == '\0') {
+  if (text.size() < 4 || text[1] != ':' || UPDTProgressPhaseName(text[0])[0] == '\0') {
     return false;
   }
   char* end = nullptr;
@@ -286,21 +288,6 @@ bool ParseProgress(const std::string& text, ProgressRecord* record) {
   record->phase = text[0];
   record->value = static_cast<int>(value);
   return true;
-}
-
-const char* PhaseName(char phase) {
-  switch (phase) {
-    case 'A':
-      return "start and pre-check";
-    case 'P':
-      return "flash plan, backup and write";
-    case 'C':
-      return "staging and configuration";
-    case 'R':
-      return "completed";
-    default:
-      return "";
-  }
 }
 
 std::string StepText(const ProgressRecord& record, const std::string& written, bool restoring) {
@@ -326,13 +313,13 @@ std::string StepText(const ProgressRecord& record, const std::string& written, b
              : record.value < 100 ? "staging the packages"
                                   : "migrating the configuration";
     default:
-      return PhaseName(record.phase);
+      return UPDTProgressPhaseName(record.phase);
   }
 }
 
 std::string ProgressLine(const ProgressRecord& record, const std::string& step) {
   if (record.value < 0) {
-    return std::string("FAILED in ") + PhaseName(record.phase) + " with error " +
+    return std::string("FAILED in ") + UPDTProgressPhaseName(record.phase) + " with error " +
            std::to_string(-record.value);
   }
   // Shares of the whole bar: pre-check 10%, flash 70%, staging 20%.

@@ -3,7 +3,6 @@
 // and from the patch directory (its version and a kept flash backup), with what to do
 // next.
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,11 +10,14 @@
 #include <vector>
 
 #include "commands.h"
+#include "core/appliance_file.h"
+#include "core/file_status.h"
 #include "core/key_value.h"
 #include "json_text.h"
 #include "platform/env.h"
 #include "updater/flash_backup.h"
 #include "updater/flash_report.h"
+#include "updater/status_files.h"
 #include "updater/update_error.h"
 #include "updater/version.h"
 
@@ -24,26 +26,22 @@ namespace {
 
 constexpr char kDefaultPatchDir[] = "/volume1/upd@te";
 
+// The phase of a progress letter in words; "unknown" for a letter the updater does not
+// write.
 const char* PhaseName(char letter) {
-  switch (letter) {
-    case 'A':
-      return "start and pre-check";
-    case 'P':
-      return "flash plan, backup and write";
-    case 'C':
-      return "staging and configuration";
-    case 'R':
-      return "completed";
-    default:
-      return "unknown";
-  }
+  const char* name = UPDTProgressPhaseName(letter);
+  return name[0] != '\0' ? name : "unknown";
 }
 
+// The content of an appliance file; "" when it cannot be read.
 std::string ReadAppliance(const char* path) {
-  std::ifstream file(platform::Env::Current()->Resolve(path));
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  std::string text;
+  const platform::UniqueFile in = core::OpenForReading(path);
+  char buffer[4096];
+  for (size_t n; in && (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
+    text.append(buffer, n);
+  }
+  return text;
 }
 
 // The outcome of the last update run in the update log: its error code (0 for a
@@ -109,10 +107,10 @@ void ReadProgress(Status* status) {
 
 void ReadBackup(const std::string& patch_dir, Status* status) {
   const std::string directory = platform::Env::Current()->Resolve(patch_dir) + "/b@ckup";
-  std::ifstream probe(directory + "/manifest");
-  if (!probe) {
-    std::ifstream any(directory + "/mtd_RedBoot");
-    status->backup = any ? directory : "";  // a backup cut short has no manifest
+  if (VLIBCFileExist((patch_dir + "/b@ckup/manifest").c_str()) != 1) {
+    // a backup cut short has no manifest
+    const bool any = VLIBCFileExist((patch_dir + "/b@ckup/mtd_RedBoot").c_str()) == 1;
+    status->backup = any ? directory : "";
     return;
   }
   status->backup = directory;

@@ -20,9 +20,6 @@ struct ProgressRecord {
 // Parses "<letter>:<value>:" at the start of a progress file; false when it is none.
 bool ParseProgress(const std::string& text, ProgressRecord* record);
 
-// The name of a phase ("flash plan, backup and write" for 'P'); "" for another letter.
-const char* PhaseName(char phase);
-
 // The step of the update that a record shows, in words ("backing up the flash");
 // `written` names the flash partition changed last ("zImage (/dev/mtd1)", "" for none),
 // `restoring` says that the rollback writes it back from the backup.

@@ -20,6 +20,10 @@ void UPDTTrimLog(void);
 // UPDTWriteStatusFile; the update goes on whatever it is.
 int UPDTSetProgress(char letter, int value);
 
+// The phase of the progress record's letter in words ("flash plan, backup and write"
+// for 'P'); "" for a letter that names no phase.
+const char* UPDTProgressPhaseName(char letter);
+
 // Overwrites the start of the small status file `szPath` (an appliance path, created
 // when missing, never truncated) with `szText` under an exclusive lock. With `fWait`
 // a busy lock is tried 21 times in about 7 ms. Returns 0, -1 (cannot be opened or

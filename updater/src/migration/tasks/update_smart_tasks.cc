@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/appliance_file.h"
 #include "core/error.h"
 #include "core/file_replace.h"
 #include "core/file_status.h"
@@ -16,7 +18,6 @@
 #include "migration/tasks/task_steps.h"
 #include "migration/tasks/week_text.h"
 #include "platform/env.h"
-#include "platform/handles.h"
 #include "schedule/crontab.h"
 #include "schedule/task.h"
 #include "schedule/task_handle.h"
@@ -36,15 +37,21 @@ struct SmartSchedule {
   int minute;
 };
 
-// The file's lines, each with its line break. Returns 0, or the error number when the
-// file cannot be opened or read to its end.
-int ReadLines(const std::string& path, std::vector<std::string>* lines) {
-  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
-  if (!in) {
-    return errno;
+// The schedules file's lines, each with its line break. Returns 0; ENOENT when there is
+// no such file; or the error number when it cannot be opened or read to its end.
+int ReadLines(std::vector<std::string>* lines) {
+  vemo::core::RewrittenFile file;
+  const vemo::core::OpenResult opened =
+      vemo::core::OpenForRewrite(VEMO_SMART_TASKS_FILE, "r", vemo::core::IfMissing::kReport, &file);
+  if (opened == vemo::core::OpenResult::kMissing) {
+    return ENOENT;
   }
+  if (opened == vemo::core::OpenResult::kFailed) {
+    return file.in && S_ISDIR(file.st.st_mode) ? EISDIR : errno;
+  }
+  std::FILE* in = file.in.get();
   std::string line;
-  for (int c; (c = std::fgetc(in.get())) != EOF;) {
+  for (int c; (c = std::fgetc(in)) != EOF;) {
     line += static_cast<char>(c);
     if (c == '\n') {
       lines->push_back(std::move(line));
@@ -54,7 +61,7 @@ int ReadLines(const std::string& path, std::vector<std::string>* lines) {
   if (!line.empty()) {
     lines->push_back(std::move(line));
   }
-  return std::ferror(in.get()) != 0 ? errno : 0;
+  return std::ferror(in) != 0 ? errno : 0;
 }
 
 std::string TaskName(const char* disk_path) {
@@ -166,7 +173,7 @@ std::string ConvertLines(const std::vector<std::string>& lines, PVEMO_SCHED_TASK
 int UpdateSmartTasks(void) {
   const std::string path = vemo::platform::Env::Current()->Resolve(VEMO_SMART_TASKS_FILE);
   std::vector<std::string> lines;
-  if (const int error = ReadLines(path, &lines); error != 0) {
+  if (const int error = ReadLines(&lines); error != 0) {
     if (error == ENOENT) {
       return 0;  // nothing to convert
     }

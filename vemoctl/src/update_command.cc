@@ -88,18 +88,18 @@ void ReadProgress(Status* status) {
   }
   status->phase = letter;
   status->progress = value;
+  // Every run of the updater (a boot's configuration run too) begins with "A:0": the
+  // update log then tells how the last update ended.
+  const int logged = letter == 'A' && value == 0 ? LoggedOutcome() : -1;
   if (value < 0) {
     status->state = "failed";
     status->code = -value;
   } else if (letter == 'R') {
     status->state = "succeeded";
-  } else if (letter == 'A' && value == 0 && LoggedOutcome() >= 0) {
-    // Every run of the updater (a boot's configuration run too) begins with this record:
-    // the update log tells how the last update ended.
-    const int outcome = LoggedOutcome();
+  } else if (logged >= 0) {
     status->phase = 0;
-    status->state = outcome == 0 ? "succeeded" : "failed";
-    status->code = outcome;
+    status->state = logged == 0 ? "succeeded" : "failed";
+    status->code = logged;
   } else {
     status->state = "running";
   }

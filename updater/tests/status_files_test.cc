@@ -14,7 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "driver/progress_file.h"
+#include "driver/status/progress_file.h"
 #include "platform/handles.h"
 #include "test_root.h"
 

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "core/log.h"
-#include "driver/progress_file.h"
+#include "driver/status/progress_file.h"
 #include "flash/flash_progress.h"
 
 namespace {

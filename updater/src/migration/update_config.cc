@@ -4,7 +4,7 @@
 
 #include "core/key_value.h"
 #include "core/log.h"
-#include "driver/version_keys.h"
+#include "driver/version/version_keys.h"
 #include "platform/env.h"
 #include "updater/migration.h"
 

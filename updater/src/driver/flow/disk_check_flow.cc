@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/log.h"
-#include "driver/run_settings.h"
+#include "driver/flow/run_settings.h"
 #include "updater/precheck.h"
 #include "updater/update_error.h"
 #include "updater/version.h"

@@ -1,4 +1,4 @@
-#include "driver/flash_driver_buffer.h"
+#include "driver/flow/flash_driver_buffer.h"
 
 #include <cerrno>
 #include <cstring>

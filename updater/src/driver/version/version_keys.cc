@@ -1,4 +1,4 @@
-#include "driver/version_keys.h"
+#include "driver/version/version_keys.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/status_file_lock.h"
+#include "driver/status/status_file_lock.h"
 #include "platform/env.h"
 #include "platform/handles.h"
 #include "updater/status_files.h"

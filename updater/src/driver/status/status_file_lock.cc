@@ -1,4 +1,4 @@
-#include "driver/status_file_lock.h"
+#include "driver/status/status_file_lock.h"
 
 #include <sys/file.h>
 #include <unistd.h>

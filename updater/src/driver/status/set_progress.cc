@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "driver/progress_file.h"
+#include "driver/status/progress_file.h"
 #include "updater/status_files.h"
 
 int UPDTSetProgress(char letter, int value) {

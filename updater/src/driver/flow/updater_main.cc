@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/log.h"
-#include "driver/run_settings.h"
+#include "driver/flow/run_settings.h"
 #include "platform/env.h"
 #include "updater/migration.h"
 #include "updater/status_files.h"

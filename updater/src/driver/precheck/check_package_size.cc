@@ -5,7 +5,7 @@
 #include "core/container_handle.h"
 #include "core/error.h"
 #include "core/log.h"
-#include "driver/version_keys.h"
+#include "driver/version/version_keys.h"
 #include "updater/precheck.h"
 #include "updater/status_files.h"
 

@@ -11,7 +11,7 @@
 #include "core/file_status.h"
 #include "core/log.h"
 #include "core/proc.h"
-#include "driver/version_keys.h"
+#include "driver/version/version_keys.h"
 #include "platform/env.h"
 #include "updater/precheck.h"
 #include "updater/staging.h"

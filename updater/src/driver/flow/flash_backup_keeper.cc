@@ -1,4 +1,4 @@
-#include "driver/flash_backup_keeper.h"
+#include "driver/flow/flash_backup_keeper.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/mount_table.h"
+#include "driver/precheck/mount_table.h"
 #include "updater/precheck.h"
 
 int VEMOFsInfoGet(const char* szMountPath, VEMO_FS_INFO* pInfo) {

@@ -1,4 +1,4 @@
-#include "driver/mount_table.h"
+#include "driver/precheck/mount_table.h"
 
 #include <memory>
 #include <string>

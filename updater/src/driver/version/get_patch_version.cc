@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/log.h"
-#include "driver/version_keys.h"
+#include "driver/version/version_keys.h"
 #include "platform/env.h"
 #include "updater/version.h"
 

@@ -1,4 +1,4 @@
-#include "driver/failure_cause.h"
+#include "driver/status/failure_cause.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "driver/progress_file.h"
+#include "driver/status/progress_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "driver/status_file_lock.h"
+#include "driver/status/status_file_lock.h"
 #include "platform/env.h"
 
 namespace {

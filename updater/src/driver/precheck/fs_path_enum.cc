@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "core/log.h"
-#include "driver/mount_table.h"
+#include "driver/precheck/mount_table.h"
 #include "updater/precheck.h"
 
 namespace {

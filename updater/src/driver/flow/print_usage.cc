@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "driver/run_settings.h"
+#include "driver/flow/run_settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/key_value.h"
 #include "core/log.h"
-#include "driver/version_keys.h"
+#include "driver/version/version_keys.h"
 #include "platform/device.h"
 #include "platform/env.h"
 #include "updater/precheck.h"

@@ -1,5 +1,5 @@
 #include "core/key_value.h"
-#include "driver/failure_cause.h"
+#include "driver/status/failure_cause.h"
 #include "updater/status_files.h"
 
 int UPDTSetExtraMessage(const char* szText) {

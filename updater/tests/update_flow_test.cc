@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
+#include "updater/exit_codes.h"
 #include "updater/flash_backup.h"
 #include "updater/flash_write.h"
 #include "updater/patch_info.h"
@@ -165,41 +166,44 @@ TEST_F(UpdateFlowTest, FailuresEndWithTheirCodeAndProgressRecord) {
     std::function<void()> arrange;
     int code;
     const char* last;
-    const char* log;  // a line the failure writes
+    const char* log;              // a line the failure writes
+    const char* words = nullptr;  // a part of the failure's line on stderr
   } cases[] = {
       {"installation environment, disk not mountable",
        [this] {
          std::filesystem::remove(root_.Host("/initrd"));
          root_.Write("/mount.fail", "");
        },
-       5, "A:-5:", "updater:N fail to mount root partition at /tmpRoot"},
+       kExitMountFailed, "A:-5:", "updater:N fail to mount root partition at /tmpRoot"},
       {"installed VERSION without build",
        [this] { root_.Write("/etc.defaults/VERSION", "majorversion=\"4\"\nminorversion=\"0\"\n"); },
-       6, "A:-6:", "fail to read buildphase in"},
-      {"patch without VERSION", [this] { std::filesystem::remove(patch_dir_ + "/VERSION"); }, 7,
-       "A:-7:", "the file ["},
+       kExitSystemVersionBad, "A:-6:", "fail to read buildphase in"},
+      {"patch without VERSION", [this] { std::filesystem::remove(patch_dir_ + "/VERSION"); },
+       kExitPatchVersionBad, "A:-7:", "the file ["},
       {"installed system without model key",
-       [this] { root_.Write("/etc.defaults/vemoinfo.conf", "supportraid=\"yes\"\n"); }, 8,
-       "A:-8:", "fail to read company in"},
+       [this] { root_.Write("/etc.defaults/vemoinfo.conf", "supportraid=\"yes\"\n"); },
+       kExitSystemModelMissing, "A:-8:", "fail to read company in",
+       "(errno = 8): the installed system's model key is missing"},
       {"patch VERSION without model key",
        [this] { WritePatchFile("VERSION", "majorversion=4\nminorversion=1\nbuildnumber=3202\n"); },
-       9, "A:-9:", "fail to analyze, error = 9"},
+       kExitPatchModelMissing, "A:-9:", "fail to analyze, error = 9",
+       "(errno = 9): the patch's VERSION file has no model key"},
       {"patch not newer",
        [this] {
          WritePatchFile("VERSION", PatchVersionText(4, 1, 3000, 1000, 1000, 10, "VS-100"));
        },
-       10, "A:-10:", "orgBuildNumber = 3000, newBuildNumber=3000"},
+       kExitNotNewer, "A:-10:", "orgBuildNumber = 3000, newBuildNumber=3000"},
       {"patch for another model",
        [this] {
          WritePatchFile("VERSION", PatchVersionText(4, 1, 3202, 1000, 1000, 10, "VS-200"));
        },
-       12, "A:-12:", "Org Unique = [VS-100], New Unique=[VS-200]"},
+       kExitOtherModel, "A:-12:", "Org Unique = [VS-100], New Unique=[VS-200]"},
       {"patch of release line 1",
        [this] {
          WritePatchFile("VERSION", PatchVersionText(1, 5, 3202, 1000, 1000, 10, "VS-100"));
        },
-       13, "A:-13:", "orgMajorVersion=4, patch version: 1"},
-      {"no room on the volume", [this] { Simulate("free./volume1=2048000"); }, 16,
+       kExitOldReleaseLine, "A:-13:", "orgMajorVersion=4, patch version: 1"},
+      {"no room on the volume", [this] { Simulate("free./volume1=2048000"); }, kExitNoSpace,
        "A:-16:", "CheckPackageSize, err=-1"},
       {"installed release too old",
        [this] {
@@ -207,15 +211,15 @@ TEST_F(UpdateFlowTest, FailuresEndWithTheirCodeAndProgressRecord) {
                      "majorversion=\"3\"\nminorversion=\"1\"\nbuildphase=\"1\"\n"
                      "buildnumber=\"3000\"\n");
        },
-       20, "A:-20:", "orgQVXVersion=301"},
-      {"flash buffer busy", [this] { Simulate("fault.reserve=EBUSY"); }, 23,
+       kExitReleaseRequired, "A:-20:", "orgQVXVersion=301"},
+      {"flash buffer busy", [this] { Simulate("fault.reserve=EBUSY"); }, kExitFlashDriverBuffer,
        "A:-23:", "fail to malloc mtd driver buffer, error = 16, Device or resource busy"},
-      {"flash directory unreadable", [this] { Simulate("fault.open.mtd7=1"); }, 18,
-       "P:-18:", "updater:N fail to get partition info"},
-      {"no flash geometry for the plan", [this] { Simulate("fault.info.mtd7=1"); }, 19,
+      {"flash directory unreadable", [this] { Simulate("fault.open.mtd7=1"); },
+       kExitFlashDirectoryUnreadable, "P:-18:", "updater:N fail to get partition info"},
+      {"no flash geometry for the plan", [this] { Simulate("fault.info.mtd7=1"); }, kExitPlanFailed,
        "P:-19:", "updater:N fail to initialize patch info "},
       {"partition missing for the backup",
-       [this] { std::filesystem::remove(root_.Host("/dev/mtd4")); }, 15,
+       [this] { std::filesystem::remove(root_.Host("/dev/mtd4")); }, kExitBackupFailed,
        "P:-15:", "updater:N fail to backup old patch info "},
   };
   for (const Case& c : cases) {
@@ -227,6 +231,9 @@ TEST_F(UpdateFlowTest, FailuresEndWithTheirCodeAndProgressRecord) {
     const RunResult result = RunUpdater({});
     ExpectFailure(result, c.code, c.last);
     EXPECT_THAT(Log(), HasSubstr(c.log));
+    if (c.words != nullptr) {
+      EXPECT_THAT(result.err, HasSubstr(c.words));
+    }
     EXPECT_TRUE(FlashSnapshot() == before);
   }
 }
@@ -251,39 +258,49 @@ TEST_F(UpdateFlowTest, EarlyRefusalsTouchNeitherTheFlashNorTheBackup) {
          root_.Write("/dev/mtd7", directory);
        },
        {},
-       19,
+       kExitPlanFailed,
        "P:-19:",
        "): partition [AllLib.tgz] is not aligned to the erase block\n"},
       {"geometry that is no number",
        [this] { root_.Write("/sys/class/mtd/mtd3/size", "garbage\n"); },
        {},
-       19,
+       kExitPlanFailed,
        "P:-19:",
        "): geometry of [AllLib.tgz] cannot be read\n"},
       {"geometry off the erase blocks",
        [this] { root_.Write("/sys/class/mtd/mtd2/offset", "50000\n"); },
        {},
-       19,
+       kExitPlanFailed,
        "P:-19:",
        "): geometry of [rd.gz] is not a whole number of erase blocks\n"},
-      {"empty volume", [] {}, {"-v", ""}, 26, "A:-26:", "updater:N bad volume path []\n"},
-      {"relative volume", [] {}, {"-v", "rel"}, 26, "A:-26:", "updater:N bad volume path [rel]\n"},
+      {"empty volume",
+       [] {},
+       {"-v", ""},
+       kExitStagingFailed,
+       "A:-26:",
+       "updater:N bad volume path []\n"},
+      {"relative volume",
+       [] {},
+       {"-v", "rel"},
+       kExitStagingFailed,
+       "A:-26:",
+       "updater:N bad volume path [rel]\n"},
       {"volume climbing out",
        [] {},
        {"-v", "/volume1/../../x"},
-       26,
+       kExitStagingFailed,
        "A:-26:",
        "updater:N bad volume path [/volume1/../../x]\n"},
       {"volume like an option",
        [] {},
        {"-v", "-rf"},
-       26,
+       kExitStagingFailed,
        "A:-26:",
        "updater:N bad volume path [-rf]\n"},
       {"volume that does not exist",
        [] {},
        {"-v", "/volume2"},
-       26,
+       kExitStagingFailed,
        "A:-26:",
        "updater:N bad volume path [/volume2]\n"},
   };
@@ -325,14 +342,14 @@ TEST_F(UpdateFlowTest, OverlongProgramDirectoryIsRefused) {
       root_.Host("/" + std::string(200, 'd') + "/" + std::string(60, 'e'));
   std::filesystem::create_directories(directory);
   ASSERT_EQ(symlink(UPDATER_BINARY, (directory + "/updater").c_str()), 0);
-  ExpectFailure(RunUpdater({}, directory + "/updater"), 3, "A:-3:");
+  ExpectFailure(RunUpdater({}, directory + "/updater"), kExitNoPatchDirectory, "A:-3:");
   EXPECT_THAT(Log(), HasSubstr("err\tupdater:N fail to chdir, errno = 36, File name too long\n"));
 }
 
 TEST_F(UpdateFlowTest, MessagesForTheUser) {
   MakeAppliance();
   Simulate("free./volume1=2048000");
-  EXPECT_EQ(RunUpdater({}).exit_status, 16);
+  EXPECT_EQ(RunUpdater({}).exit_status, kExitNoSpace);
   EXPECT_EQ(root_.Read(kMessageFile),
             "extramsg=\"Insufficient capacity for update. Please make sure the volume has at "
             "least 2.00 MB available.\"\n");
@@ -340,7 +357,7 @@ TEST_F(UpdateFlowTest, MessagesForTheUser) {
   Reset();
   MakeAppliance();
   Simulate("fault.reserve=EBUSY");
-  EXPECT_EQ(RunUpdater({}).exit_status, 23);
+  EXPECT_EQ(RunUpdater({}).exit_status, kExitFlashDriverBuffer);
   EXPECT_EQ(root_.Read(kMessageFile),
             "extramsg=\"Please reboot the system and upgrade immediately.\"\n");
 }
@@ -350,7 +367,7 @@ TEST_F(UpdateFlowTest, FailedFlashWriteIsRolledBack) {
   Simulate("fault.erase.mtd2=1,2,3");
   const std::map<std::string, std::string> before = FlashSnapshot();
   const RunResult result = RunUpdater({});
-  ExpectFailure(result, 20, "P:-20:");
+  ExpectFailure(result, kExitFlashWriteFailed, "P:-20:");
   EXPECT_THAT(Log(), HasSubstr("err\tupdater:N fail to patch new binaries!!\n"));
   EXPECT_TRUE(FlashSnapshot() == before);
   EXPECT_FALSE(root_.Exists("/volume1/upd@te/b@ckup"));
@@ -362,7 +379,7 @@ TEST_F(UpdateFlowTest, FailedFlashWriteIsRolledBack) {
 TEST_F(UpdateFlowTest, FailedRollbackKeepsTheCompleteBackup) {
   MakeAppliance();
   Simulate("fault.erase.mtd2=1,2,3\nfault.erase.mtd1=2");
-  ExpectFailure(RunUpdater({}), 20, "P:-20:");
+  ExpectFailure(RunUpdater({}), kExitFlashWriteFailed, "P:-20:");
   const std::string backup = patch_dir_ + "/b@ckup";
   EXPECT_THAT(Log(), HasSubstr("err\tupdater:N UPDTRollBack() fail\n"));
   EXPECT_THAT(Log(), HasSubstr("the flash could not be brought back: keep the backup "
@@ -404,7 +421,7 @@ TEST_F(UpdateFlowTest, RerunAfterACutRestoresTheOriginalFlashFirst) {
 
   // The rerun's restore erases rd.gz once; the three erases of its own write then fail.
   Simulate("fault.erase.mtd2=2,3,4");
-  ExpectFailure(RunUpdater({}), 20, "P:-20:");
+  ExpectFailure(RunUpdater({}), kExitFlashWriteFailed, "P:-20:");
   EXPECT_THAT(Log(), HasSubstr("updater:N an earlier update was interrupted: 3 partitions differ "
                                "from the complete backup /volume1/upd@te/b@ckup, restoring the "
                                "flash from it\n"));
@@ -417,7 +434,7 @@ TEST_F(UpdateFlowTest, FailedStagingIsRolledBack) {
   WritePatchFile("hda1.tgz", "not an xz archive");
   const std::map<std::string, std::string> before = FlashSnapshot();
   const RunResult result = RunUpdater({});
-  ExpectFailure(result, 26, "C:-26:");
+  ExpectFailure(result, kExitStagingFailed, "C:-26:");
   EXPECT_THAT(Log(), HasSubstr("err\tupdater:N Fail to move/extract hda1 and packages!!\n"));
   EXPECT_TRUE(FlashSnapshot() == before);
   EXPECT_FALSE(root_.Exists("/volume1/VemoUpgrade.tar"));
@@ -428,7 +445,7 @@ TEST_F(UpdateFlowTest, ReleaseFailureReplacesSuccess) {
   MakeAppliance();
   Simulate("fault.release=EBUSY");
   const RunResult result = RunUpdater({});
-  ExpectFailure(result, 23, "R:-23:");
+  ExpectFailure(result, kExitFlashDriverBuffer, "R:-23:");
   EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
   EXPECT_EQ(root_.Read(kMessageFile),
             "extramsg=\"Please reboot the system and upgrade immediately.\"\n");
@@ -458,7 +475,7 @@ TEST_F(UpdateFlowTest, GroupUpdateSkipsCheckBackupStagingAndRollback) {
   WritePatchFile("hda1.tgz", Compressed("system archive"));
   Simulate("fault.erase.mtd2=1,2,3");
   const RunResult result = RunUpdater({"-g"});
-  ExpectFailure(result, 20, "P:-20:");
+  ExpectFailure(result, kExitFlashWriteFailed, "P:-20:");
   const std::vector<std::string> records = ProgressRecords();
   ASSERT_GE(records.size(), 6u);
   EXPECT_EQ(std::vector<std::string>(records.begin(), records.begin() + 6),
@@ -493,7 +510,7 @@ TEST_F(UpdateFlowTest, FlashOnlyKeepsBackupAndRollbackButStagesNothing) {
   MakeAppliance();
   Simulate("fault.erase.mtd2=1,2,3");
   const std::map<std::string, std::string> before = FlashSnapshot();
-  ExpectFailure(RunUpdater({"-r", "/volume1"}), 20, "P:-20:");
+  ExpectFailure(RunUpdater({"-r", "/volume1"}), kExitFlashWriteFailed, "P:-20:");
   EXPECT_TRUE(FlashSnapshot() == before);
 }
 
@@ -532,7 +549,7 @@ TEST_F(UpdateFlowTest, BareProgramNameRunsInTheVolumesPatchDirectory) {
   // Another volume without a patch directory: nothing to enter.
   Reset();
   MakeAppliance();
-  ExpectFailure(RunUpdater({"-v", "/volume2"}, "updater"), 3, "A:-3:");
+  ExpectFailure(RunUpdater({"-v", "/volume2"}, "updater"), kExitNoPatchDirectory, "A:-3:");
   EXPECT_THAT(Log(), HasSubstr("err\tupdater:N fail to chdir, errno = 2, No such file or "
                                "directory\n"));
 
@@ -541,7 +558,8 @@ TEST_F(UpdateFlowTest, BareProgramNameRunsInTheVolumesPatchDirectory) {
   Reset();
   MakeAppliance();
   root_.MakeDir("/" + std::string(30, 'v') + "/upd@te");
-  ExpectFailure(RunUpdater({"-v", "/" + std::string(40, 'v')}, "updater"), 7, "A:-7:");
+  ExpectFailure(RunUpdater({"-v", "/" + std::string(40, 'v')}, "updater"), kExitPatchVersionBad,
+                "A:-7:");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "driver/flow/run_settings.h"
+#include "updater/exit_codes.h"
 #include "updater/precheck.h"
 #include "updater/update_error.h"
 #include "updater/version.h"
@@ -16,9 +17,9 @@ constexpr char kDiskRoot[] = "/tmpRoot";
 // The check with the disk's system partition mounted at kDiskRoot.
 int CheckMountedDisk(const RunSettings& settings) {
   SystemVersion system = {};
-  int code = 0;
+  int code = kExitSucceeded;
   if (UPDTGetSystemVersion(kDiskRoot, &system, &code) != 0) {
-    return 0;  // no installed system on the disk: any patch goes
+    return kExitSucceeded;  // no installed system on the disk: any patch goes
   }
   PatchVersion patch = {};
   if (UPDTGetPatchVersion(settings.szVolume, &patch, &code) != 0) {
@@ -27,7 +28,7 @@ int CheckMountedDisk(const RunSettings& settings) {
   if (UPDTCheckUpgradable(&system, &patch, settings.fNetworkInstall, 1, &code) != 0) {
     return code;
   }
-  return 0;
+  return kExitSucceeded;
 }
 
 }  // namespace
@@ -39,14 +40,14 @@ int UPDTDiskCheckFlow(const RunSettings& settings) {
         "updater: -d checks a disk only in the installation environment (/initrd "
         "exists here)\n",
         stderr);
-    return -1;
+    return kExitNotInstaller;
   }
   char szDevice[32] = {};
-  int result = 0;
+  int result = kExitSucceeded;
   if (VEMOSysPartitionPathGet(szDevice, sizeof szDevice) != 0 ||
       UPDTMountRoot(szDevice, kDiskRoot) != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to mount root partition at %s", kSource, __LINE__, kDiskRoot);
-    result = 5;
+    result = kExitMountFailed;
   } else {
     result = CheckMountedDisk(settings);
   }

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "flash/backup_directory.h"
 #include "platform/env.h"
+#include "updater/exit_codes.h"
 #include "updater/flash_backup.h"
 #include "updater/flash_write.h"
 #include "updater/status_files.h"
@@ -28,19 +29,19 @@ int RestoreInterruptedUpdate() {
   const std::string directory = BackupDirectory();
   struct stat st;
   if (stat(directory.c_str(), &st) != 0) {
-    return 0;
+    return kExitSucceeded;
   }
   auto manifest = std::make_unique<BackupManifest>();
   if (!ReadCompleteBackup(manifest.get())) {
     Log(LOG_ERR, "%s:%d the backup %s is not complete: it is discarded", kSource, __LINE__,
         directory.c_str());
-    return 0;
+    return kExitSucceeded;
   }
   const int differing = UPDTCompareWithBackup(directory.c_str(), manifest.get());
   if (differing == 0) {
     Log(LOG_ERR, "%s:%d the flash matches the complete backup %s", kSource, __LINE__,
         directory.c_str());
-    return 0;
+    return kExitSucceeded;
   }
   Log(LOG_ERR,
       "%s:%d an earlier update was interrupted: %d partitions differ from the complete backup "
@@ -50,11 +51,11 @@ int RestoreInterruptedUpdate() {
   if (UPDTRestoreBackup(directory.c_str(), manifest.get(), outcomes) != 0) {
     Log(LOG_ERR, "%s:%d fail to restore the flash from %s", kSource, __LINE__, directory.c_str());
     KeepBackup();
-    return 20;
+    return kExitInterruptedNotRestored;
   }
   Log(LOG_ERR, "%s:%d the flash is restored from %s and verified", kSource, __LINE__,
       directory.c_str());
-  return 0;
+  return kExitSucceeded;
 }
 
 bool RollBackVerified(const FisEntry* pEntries, int count) {

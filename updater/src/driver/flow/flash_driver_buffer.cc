@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "platform/env.h"
+#include "updater/exit_codes.h"
 #include "updater/status_files.h"
 
 namespace vemo::updater {
@@ -15,16 +16,16 @@ constexpr long kFlashBufferCall = 405;
 
 int FlashDriverBuffer(bool fReserve) {
   if (platform::Env::Current()->ApplianceCall(kFlashBufferCall, fReserve ? 1 : 0, 0, 0) != -1) {
-    return 0;
+    return kExitSucceeded;
   }
   const int error = errno;
   Log(LOG_ERR, "%s:%d fail to malloc mtd driver buffer, error = %d, %s", kSource, __LINE__, error,
       std::strerror(error));
   if (error == ENOSYS) {
-    return 0;
+    return kExitSucceeded;
   }
   UPDTSetExtraMessage("Please reboot the system and upgrade immediately.");
-  return 23;
+  return kExitFlashDriverBuffer;
 }
 
 }  // namespace vemo::updater

@@ -21,6 +21,7 @@
 #include "flash/backup_directory.h"
 #include "platform/env.h"
 #include "platform/handles.h"
+#include "updater/exit_codes.h"
 #include "updater/flash_write.h"
 #include "updater/migration.h"
 #include "updater/mtd.h"
@@ -78,14 +79,14 @@ int EnterPatchDirectory(const RunSettings& settings, const char* szProgram) {
     errno = ENAMETOOLONG;
   } else if (chdir(directory.c_str()) == 0) {
     if (getcwd(gszPatchDirectory, sizeof gszPatchDirectory) != nullptr) {
-      return 0;
+      return kExitSucceeded;
     }
   }
   const int error = errno;
   vemo::Log(LOG_ERR, "%s:%d fail to chdir, errno = %d, %s", kSource, __LINE__, error,
             std::strerror(error));
   vemo::updater::NoteFailureCause(directory + ": " + std::strerror(error));
-  return 3;
+  return kExitNoPatchDirectory;
 }
 
 // Runs the patch's boot loader script when it has one; only a script that cannot be
@@ -94,7 +95,7 @@ int RunBootLoaderScript() {
   if (!VLIBCFileExist(kBootLoaderScript)) {
     vemo::Log(LOG_ERR, "%s:%d %s(%d):No %s, skip bootloader update", kSource, __LINE__,
               "VEMORedBootUpdCheckAndApply", __LINE__, kBootLoaderScript);
-    return 0;
+    return kExitSucceeded;
   }
   vemo::platform::Env* env = vemo::platform::Env::Current();
   const std::string command = vemo::platform::ShellQuote(env->Program("/bin/sh")) + " " +
@@ -103,9 +104,9 @@ int RunBootLoaderScript() {
     vemo::Log(LOG_ERR, "%s:%d %s(%d):Execute %s Error", kSource, __LINE__,
               "VEMORedBootUpdCheckAndApply", __LINE__, command.c_str());
     vemo::Log(LOG_ERR, "%s:%d fail to check if the uboot update is needed", kSource, __LINE__);
-    return 19;
+    return kExitBootLoaderScriptFailed;
   }
-  return 0;
+  return kExitSucceeded;
 }
 
 // Whether the volume of the staging is an absolute path without ".." naming an
@@ -131,19 +132,19 @@ int ReadFlashDirectory(UpdateRun& run) {
   int bytes = 0;
   if (VEMOMTDGetPartitionInfo(gszDevMtdPartition, nullptr, 0, &bytes) < 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to get partition info", kSource, __LINE__);
-    return 18;
+    return kExitFlashDirectoryUnreadable;
   }
   const size_t slots = static_cast<size_t>(bytes) / sizeof(FisEntry);
   run.records.reset(new (std::nothrow) FisEntry[slots > 0 ? slots : 1]);
   if (!run.records) {
     vemo::Log(LOG_ERR, "%s:%d malloc fail, errno = %d, %s", kSource, __LINE__, ENOMEM,
               std::strerror(ENOMEM));
-    return 16;
+    return kExitNoMemory;
   }
   run.count = VEMOMTDGetPartitionInfo(gszDevMtdPartition, run.records.get(), bytes, &bytes);
   if (run.count < 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to get partition info", kSource, __LINE__);
-    return 18;
+    return kExitFlashDirectoryUnreadable;
   }
   vemo::Log(LOG_ERR, "%s:%d number of partitions = [%d]", kSource, __LINE__, run.count);
   for (int i = 0; i < run.count; ++i) {
@@ -153,7 +154,7 @@ int ReadFlashDirectory(UpdateRun& run) {
               static_cast<unsigned long>(FisSize(record)),
               static_cast<unsigned long>(FisDataLength(record)));
   }
-  return 0;
+  return kExitSucceeded;
 }
 
 // From entering the patch directory to the backup of the flash: nothing on the flash
@@ -166,7 +167,7 @@ int Prepare(UpdateRun& run, const char* szProgram) {
   run.Progress('A', 10);
   if (!settings.fGroupUpdate && !settings.fFlashOnly) {
     if (!VolumeUsable(settings.szVolume)) {
-      return 26;
+      return kExitStagingFailed;
     }
     if (const int code = CheckPackageSize(settings.fNetworkInstall, &run.patch); code != 0) {
       vemo::Log(LOG_ERR, "%s:%d fail to analyze, error = %d, %s", kSource, __LINE__, code,
@@ -191,14 +192,14 @@ int Prepare(UpdateRun& run, const char* szProgram) {
   run.Progress('P', 10);
   if (UPDTInitPatchInfo(run.records.get(), run.count) != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to initialize patch info ", kSource, __LINE__);
-    return 19;
+    return kExitPlanFailed;
   }
   run.Progress('P', 20);
   if (!settings.fGroupUpdate && UPDTBackupOldPartition(run.records.get(), run.count) != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to backup old patch info ", kSource, __LINE__);
-    return 15;
+    return kExitBackupFailed;
   }
-  return 0;
+  return kExitSucceeded;
 }
 
 // Writes the flash, stages the archives and migrates the configuration. 0, 20 or 26.
@@ -207,7 +208,7 @@ int PatchAndStage(UpdateRun& run) {
   run.Progress('P', 60);
   if (UPDTDoPatch(run.records.get(), run.count) != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to patch new binaries!!", kSource, __LINE__);
-    return 20;
+    return kExitFlashWriteFailed;
   }
   run.Progress('P', 100);
   run.Progress('C', 0);
@@ -215,7 +216,7 @@ int PatchAndStage(UpdateRun& run) {
     if (UPDTStagePatch(gszPatchDirectory, settings.szVolume, &run.patch,
                        settings.fDecompress ? 1 : 0) != 0) {
       vemo::Log(LOG_ERR, "%s:%d Fail to move/extract hda1 and packages!!", kSource, __LINE__);
-      return 26;
+      return kExitStagingFailed;
     }
     UPDTBackupSystemImage();
   }
@@ -226,7 +227,7 @@ int PatchAndStage(UpdateRun& run) {
   run.Progress('R', 0);
   vemo::Log(LOG_ERR, "%s:%d Congratulation!! The update has been completed!!", kSource, __LINE__);
   UPDTWriteLog("Congratulation!! The update has been completed!!");
-  return 0;
+  return kExitSucceeded;
 }
 
 // Removes the backup of the flash from the patch directory, its manifest first: a
@@ -262,13 +263,13 @@ int Update(UpdateRun& run, const char* szProgram) {
 int UPDTUpdateFlow(const RunSettings& settings, const char* szProgram) {
   ProbeModel();
   UpdateRun run(settings);
-  int code = 0;
+  int code = kExitSucceeded;
   vemo::platform::UniqueFd saved(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (saved.get() < 0) {
     const int error = errno;
     vemo::Log(LOG_ERR, "%s:%d fail to open current directory. errno=%d, %s", kSource, __LINE__,
               error, std::strerror(error));
-    code = 1;
+    code = kExitNoStartDirectory;
   } else {
     code = Update(run, szProgram);
     if (const int released = vemo::updater::FlashDriverBuffer(false); released != 0) {
@@ -276,7 +277,7 @@ int UPDTUpdateFlow(const RunSettings& settings, const char* szProgram) {
     }
     run.records.reset();
     if (fchdir(saved.get()) != 0) {
-      code = 2;
+      code = kExitStartDirectoryLost;
     }
   }
   if (code != 0) {

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "driver/flow/run_settings.h"
 #include "platform/env.h"
+#include "updater/exit_codes.h"
 #include "updater/migration.h"
 #include "updater/status_files.h"
 #include "updater/updater.h"
@@ -23,7 +24,7 @@ void SetText(char (&buffer)[N], const char* szValue) {
 
 int UPDTMain(int argc, char** argv) {
   if (!vemo::platform::RootUsable("updater")) {
-    return -1;
+    return kExitNoRoot;
   }
   vemo::Log(LOG_ERR, "%s:%d Start of the updater...", kSource, __LINE__);
   UPDTSetProgress('A', 0);
@@ -35,7 +36,7 @@ int UPDTMain(int argc, char** argv) {
     switch (option) {
       case 'h':
         UPDTPrintUsage();
-        return 0;
+        return kExitSucceeded;
       case 'g':
         settings.fGroupUpdate = true;
         break;
@@ -62,7 +63,7 @@ int UPDTMain(int argc, char** argv) {
         break;
       default:
         vemo::Log(LOG_ERR, "%s:%d updater: invalid option [%c]", kSource, __LINE__, option);
-        return -1;
+        return kExitBadCommandLine;
     }
   }
   const std::string initrd = vemo::platform::Env::Current()->Resolve("/initrd");

@@ -6,15 +6,13 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "driver/version/version_keys.h"
+#include "updater/exit_codes.h"
 #include "updater/precheck.h"
 #include "updater/status_files.h"
 
 namespace {
 constexpr char kSource[] = "updater";
 constexpr char kTmpRoot[] = "/tmpRoot";
-constexpr int kMountFailed = 5;
-constexpr int kOtherModel = 12;
-constexpr int kNoSpace = 16;
 constexpr size_t kUniqueCompared = 32;
 
 // Walks the read-write "/volume" mount points listed into *ppList: 0 when an internal
@@ -70,7 +68,7 @@ bool VolumeHasRoom(const PatchVersion& patch) {
 // The checks in order; the first failure's code, else 0.
 int RunChecks(int fNetworkInstall, PatchVersion* pPatch) {
   *pPatch = PatchVersion{};
-  int error = 0;
+  int error = kExitSucceeded;
   if (UPDTGetPatchVersion(".", pPatch, &error) != 0) {
     return error;
   }
@@ -78,7 +76,7 @@ int RunChecks(int fNetworkInstall, PatchVersion* pPatch) {
     UPDTSetExtraMessage(
         "System volume is insufficient to extract upgrade patch, please backup all files and "
         "restore to factory default.");
-    return kNoSpace;
+    return kExitNoSpace;
   }
   SystemVersion system = {};
   if (UPDTGetSystemVersion("/", &system, &error) != 0 ||
@@ -88,25 +86,25 @@ int RunChecks(int fNetworkInstall, PatchVersion* pPatch) {
   if (strncasecmp(system.unique, pPatch->unique, kUniqueCompared) != 0) {
     vemo::Log(LOG_ERR, "%s:%d Org Unique = [%s], New Unique=[%s]", kSource, __LINE__, system.unique,
               pPatch->unique);
-    return kOtherModel;
+    return kExitOtherModel;
   }
   if (!VolumeHasRoom(*pPatch)) {
-    return kNoSpace;
+    return kExitNoSpace;
   }
   if (!fNetworkInstall) {
-    return 0;
+    return kExitSucceeded;
   }
   // The installation environment: the system on the disk, if there is one.
   char device[32];
   if (VEMOSysPartitionPathGet(device, sizeof device) != 0 || UPDTMountRoot(device, kTmpRoot) != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to mount root partition at %s", kSource, __LINE__, kTmpRoot);
-    return kMountFailed;
+    return kExitMountFailed;
   }
   SystemVersion disk = {};
   if (UPDTGetSystemVersion(kTmpRoot, &disk, &error) != 0) {
-    return 0;
+    return kExitSucceeded;
   }
-  return UPDTCheckUpgradable(&disk, pPatch, 1, 1, &error) != 0 ? error : 0;
+  return UPDTCheckUpgradable(&disk, pPatch, 1, 1, &error) != 0 ? error : kExitSucceeded;
 }
 }  // namespace
 

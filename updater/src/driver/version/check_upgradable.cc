@@ -1,14 +1,12 @@
 #include <cstdio>
 
 #include "core/log.h"
+#include "updater/exit_codes.h"
 #include "updater/status_files.h"
 #include "updater/version.h"
 
 namespace {
 constexpr char kSource[] = "updater";
-constexpr int kNotNewer = 10;
-constexpr int kOldReleaseLine = 13;
-constexpr int kReleaseRequired = 20;
 }  // namespace
 
 int UPDTCheckUpgradable(const SystemVersion* pSystem, const PatchVersion* pPatch,
@@ -20,14 +18,14 @@ int UPDTCheckUpgradable(const SystemVersion* pSystem, const PatchVersion* pPatch
   if (pSystem->major <= 1 || pPatch->major <= 1) {
     vemo::Log(LOG_ERR, "%s:%d orgMajorVersion=%d, patch version: %d", kSource, __LINE__,
               pSystem->major, pPatch->major);
-    *pError = kOldReleaseLine;
+    *pError = kExitOldReleaseLine;
     return -1;
   }
   if (!fNetworkInstall && pSystem->version <= 399) {
     vemo::Log(LOG_ERR, "%s:%d orgQVXVersion=%d", kSource, __LINE__, pSystem->version);
     UPDTSetExtraMessage(pSystem->version <= 200 ? "Please upgrade to QVX 2.2 first."
                                                 : "Please upgrade to QVX 4.0 first.");
-    *pError = kReleaseRequired;
+    *pError = kExitReleaseRequired;
     return -1;
   }
   const bool newer = fCheckMode ? pPatch->buildnumber >= pSystem->buildnumber
@@ -35,7 +33,7 @@ int UPDTCheckUpgradable(const SystemVersion* pSystem, const PatchVersion* pPatch
   vemo::Log(LOG_ERR, "%s:%d orgBuildNumber = %d, newBuildNumber=%d", kSource, __LINE__,
             pSystem->buildnumber, pPatch->buildnumber);
   if (!newer) {
-    *pError = kNotNewer;
+    *pError = kExitNotNewer;
     return -1;
   }
   char line[256];

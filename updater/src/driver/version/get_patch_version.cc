@@ -6,12 +6,11 @@
 #include "core/log.h"
 #include "driver/version/version_keys.h"
 #include "platform/env.h"
+#include "updater/exit_codes.h"
 #include "updater/version.h"
 
 namespace {
 constexpr char kSource[] = "updater";
-constexpr int kBadFile = 7;
-constexpr int kNoModelKey = 9;
 
 // A regular file that is not empty and that its owner may read.
 bool IsReadableRecord(const std::string& path) {
@@ -30,12 +29,12 @@ int UPDTGetPatchVersion(const char* szDir, PatchVersion* pVersion, int* pError) 
   const std::string shown = vemo::platform::Env::Current()->Resolve(path);
   if (!IsReadableRecord(shown)) {
     vemo::Log(LOG_ERR, "%s:%d the file [%s]", kSource, __LINE__, shown.c_str());
-    *pError = kBadFile;
+    *pError = kExitPatchVersionBad;
     return -1;
   }
   char unique[33];
   if (!vemo::updater::ReadVersionKey(path, "unique", unique, sizeof unique)) {
-    *pError = kNoModelKey;
+    *pError = kExitPatchModelMissing;
     return -1;
   }
   char major[5];
@@ -59,7 +58,7 @@ int UPDTGetPatchVersion(const char* szDir, PatchVersion* pVersion, int* pError) 
             });
   if (missing != nullptr) {
     vemo::Log(LOG_ERR, "%s:%d %s", kSource, __LINE__, missing);
-    *pError = kBadFile;
+    *pError = kExitPatchVersionBad;
     return -1;
   }
   std::memcpy(pVersion->unique, unique, sizeof unique);
@@ -74,7 +73,7 @@ int UPDTGetPatchVersion(const char* szDir, PatchVersion* pVersion, int* pError) 
   if (pVersion->buildnumber == 0 || pVersion->version <= 99) {
     vemo::Log(LOG_ERR, "%s:%d bad buildnumber or version of patch in [%s]: %s, %s, %s", kSource,
               __LINE__, shown.c_str(), buildnumber, major, minor);
-    *pError = kBadFile;
+    *pError = kExitPatchVersionBad;
     return -1;
   }
   return 0;

@@ -4,12 +4,11 @@
 #include "core/log.h"
 #include "driver/version/version_keys.h"
 #include "platform/env.h"
+#include "updater/exit_codes.h"
 #include "updater/version.h"
 
 namespace {
 constexpr char kSource[] = "updater";
-constexpr int kBadRecord = 6;
-constexpr int kNoModelKey = 8;
 }  // namespace
 
 int UPDTGetSystemVersion(const char* szRoot, SystemVersion* pVersion, int* pError) {
@@ -23,7 +22,7 @@ int UPDTGetSystemVersion(const char* szRoot, SystemVersion* pVersion, int* pErro
   if (!vemo::updater::ReadVersionKey(info, "unique", unique, sizeof unique)) {
     vemo::Log(LOG_ERR, "%s:%d fail to read company in %s", kSource, __LINE__,
               env->Resolve(info).c_str());
-    *pError = kNoModelKey;
+    *pError = kExitSystemModelMissing;
     return -1;
   }
   const std::string path = std::string(szRoot) + "/etc.defaults/VERSION";
@@ -40,7 +39,7 @@ int UPDTGetSystemVersion(const char* szRoot, SystemVersion* pVersion, int* pErro
             });
   if (missing != nullptr) {
     vemo::Log(LOG_ERR, "%s:%d %s %s", kSource, __LINE__, missing, env->Resolve(path).c_str());
-    *pError = kBadRecord;
+    *pError = kExitSystemVersionBad;
     return -1;
   }
   std::memcpy(pVersion->unique, unique, sizeof unique);
@@ -52,7 +51,7 @@ int UPDTGetSystemVersion(const char* szRoot, SystemVersion* pVersion, int* pErro
   if (pVersion->buildnumber == 0 || pVersion->version <= 99) {
     vemo::Log(LOG_ERR, "%s:%d bad buildnumber or version of system in [%s]: %s, %s, %s", kSource,
               __LINE__, env->Resolve(szRoot).c_str(), buildnumber, major, minor);
-    *pError = kBadRecord;
+    *pError = kExitSystemVersionBad;
     return -1;
   }
   return 0;

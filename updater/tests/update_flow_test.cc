@@ -552,14 +552,6 @@ TEST_F(UpdateFlowTest, BareProgramNameRunsInTheVolumesPatchDirectory) {
   ExpectFailure(RunUpdater({"-v", "/volume2"}, "updater"), kExitNoPatchDirectory, "A:-3:");
   EXPECT_THAT(Log(), HasSubstr("err\tupdater:N fail to chdir, errno = 2, No such file or "
                                "directory\n"));
-
-  // A volume path longer than its 32 bytes is cut: the patch directory (without a
-  // VERSION) is found beneath the cut path.
-  Reset();
-  MakeAppliance();
-  root_.MakeDir("/" + std::string(30, 'v') + "/upd@te");
-  ExpectFailure(RunUpdater({"-v", "/" + std::string(40, 'v')}, "updater"), kExitPatchVersionBad,
-                "A:-7:");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -147,9 +148,6 @@ TEST_F(UpdaterMainTest, ConfigurationRunForEachEvent) {
       {{"-c", "all"}, "updater:N bad parameters"},
       {{"-p", "/old/VERSION", "-c", "all", "-p", "/none"},
        "updater:N failed to get buildnumber from /none"},
-      // An event name longer than its buffer is cut to 63 characters.
-      {{"-c", std::string(70, 'e'), "-p", "/old/VERSION"},
-       "updater:N bad parameters: " + std::string(63, 'e')},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.log);
@@ -159,11 +157,81 @@ TEST_F(UpdaterMainTest, ConfigurationRunForEachEvent) {
   }
 }
 
-TEST_F(UpdaterMainTest, VersionFilePathIsCutToItsBuffer) {
-  MakeAppliance();
-  const std::string path = "/" + std::string(140, 'p');
-  EXPECT_EQ(RunUpdater({"-c", "all", "-p", path}).exit_status, 255);
-  EXPECT_THAT(Log(), HasSubstr("failed to get buildnumber from " + path.substr(0, 127) + "\n"));
+// The files beneath the root with their contents, but for the update log (whose lines
+// carry time stamps) and the progress file (a FIFO, read by ProgressRecords).
+std::map<std::string, std::string> RootFiles(const TempRoot& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root.root())) {
+    const std::string path = entry.path().string().substr(root.root().size());
+    if (entry.is_regular_file() && path != "/var/log/vemoupdate.log") {
+      files[path] = root.Read(path);
+    }
+  }
+  return files;
+}
+
+// A value longer than its buffer is refused whole as a bad command line, never cut (cut,
+// it would name another volume, file or event); one that fills its buffer is taken whole.
+TEST_F(UpdaterMainTest, OptionValuesMustFitTheirBuffers) {
+  const struct {
+    char option;
+    size_t buffer;
+    std::string fits;  // buffer - 1 bytes
+    std::vector<std::string> others;
+  } cases[] = {
+      {'v', 32, "/" + std::string(30, 'v'), {}},
+      {'p', 128, "/" + std::string(126, 'p'), {"-c", "before_scemd_start"}},
+      {'c', 64, std::string(63, 'e'), {"-p", "/old/VERSION"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string flag = std::string("-") + c.option;
+    ASSERT_EQ(c.fits.size(), c.buffer - 1);
+    const std::string overlong = c.fits + "x";
+
+    Reset();
+    MakeAppliance();
+    root_.Write("/old/VERSION", "buildnumber=\"2170\"\n");
+    const std::map<std::string, std::string> before = RootFiles(root_);
+    std::vector<std::string> args = c.others;
+    args.insert(args.end(), {flag, overlong});
+    RunResult result = RunUpdater(args);
+    EXPECT_EQ(result.exit_status, 255);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "updater: " + flag + " " + overlong + ": File name too long (at most " +
+                              std::to_string(c.buffer - 1) + " bytes)\n");
+    EXPECT_EQ(Log(), std::string("err\tupdater:N Start of the updater...\n"
+                                 "err\tupdater:N updater: value of option [") +
+                         c.option + "] too long, errno = 36, File name too long\n");
+    ExpectOnlyStarted();
+    EXPECT_TRUE(RootFiles(root_) == before);
+
+    // Exactly fitting: the whole value reaches the flow.
+    Reset();
+    MakeAppliance();
+    root_.Write("/old/VERSION", "buildnumber=\"2170\"\n");
+    args = c.others;
+    args.insert(args.end(), {flag, c.fits});
+    switch (c.option) {
+      case 'v':  // the archives are staged on that volume
+        root_.MakeDir(c.fits);
+        Simulate("free." + c.fits + "=1073741824");
+        WritePatchFile("hda1.tgz", Compressed("system archive"));
+        EXPECT_EQ(RunUpdater(args).exit_status, 0) << Log();
+        EXPECT_EQ(root_.Read(c.fits + "/VemoUpgrade.tar"), "system archive");
+        break;
+      case 'p':  // the migration reads that file (a build newer than every step: none runs)
+        root_.Write(c.fits, "buildnumber=\"9000\"\n");
+        EXPECT_EQ(RunUpdater(args).exit_status, 0) << Log();
+        EXPECT_THAT(Log(), HasSubstr("Original version number before upgrade: 9000, event: "
+                                     "before_scemd_start\n"));
+        break;
+      default:  // an event of that name is looked for, and there is none
+        EXPECT_EQ(RunUpdater(args).exit_status, 255);
+        EXPECT_THAT(Log(), HasSubstr("updater:N bad parameters: " + c.fits + "\n"));
+        break;
+    }
+  }
 }
 
 TEST_F(UpdaterMainTest, VersionFileAloneStartsAnUpdate) {

@@ -60,7 +60,7 @@ constexpr int kExitInterruptedNotRestored = 20;
 constexpr int kExitFlashDriverBuffer = 23;
 // The patch archives cannot be staged on the volume (the flash is rolled back).
 constexpr int kExitStagingFailed = 26;
-// -1, first meaning: a bad command line (an unknown option, a missing value).
+// -1, first meaning: a bad command line (an unknown option, a missing or too long value).
 constexpr int kExitBadCommandLine = -1;
 // -1, second meaning: -d outside the installation environment.
 constexpr int kExitNotInstaller = -1;

@@ -6,8 +6,9 @@
 #define VEMO_UPDATER_UPDATER_H_
 
 // The program: returns the chosen flow's result, the process's exit status (0 success,
-// -1 for a bad command line or a disk check outside the installation environment, else
-// the update's error code or the migration's -1; the codes are named in exit_codes.h).
+// -1 for a bad command line, an option value too long for its buffer included, or a disk
+// check outside the installation environment, else the update's error code or the
+// migration's -1; the codes are named in exit_codes.h).
 int UPDTMain(int argc, char** argv);
 
 // 1 on a junior model (six flash partitions, the flash directory on "/dev/mtd5"):

@@ -14,6 +14,7 @@
 #include "core/file_status.h"
 #include "core/log.h"
 #include "core/proc.h"
+#include "driver/flow/fixed_buffer.h"
 #include "driver/flow/flash_backup_keeper.h"
 #include "driver/flow/flash_driver_buffer.h"
 #include "driver/flow/run_settings.h"
@@ -73,14 +74,10 @@ int EnterPatchDirectory(const RunSettings& settings, const char* szProgram) {
   } else {
     directory.assign(szProgram, slash);
   }
-  // A directory that does not fit the patch directory is not entered (a cut path would
-  // name another directory).
-  if (directory.size() >= sizeof gszPatchDirectory) {
-    errno = ENAMETOOLONG;
-  } else if (chdir(directory.c_str()) == 0) {
-    if (getcwd(gszPatchDirectory, sizeof gszPatchDirectory) != nullptr) {
-      return kExitSucceeded;
-    }
+  if (vemo::updater::FitsBuffer(directory, sizeof gszPatchDirectory) &&
+      chdir(directory.c_str()) == 0 &&
+      getcwd(gszPatchDirectory, sizeof gszPatchDirectory) != nullptr) {
+    return kExitSucceeded;
   }
   const int error = errno;
   vemo::Log(LOG_ERR, "%s:%d fail to chdir, errno = %d, %s", kSource, __LINE__, error,

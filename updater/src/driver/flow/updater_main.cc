@@ -1,8 +1,11 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/log.h"
+#include "driver/flow/fixed_buffer.h"
 #include "driver/flow/run_settings.h"
 #include "platform/env.h"
 #include "updater/exit_codes.h"
@@ -14,10 +17,19 @@ namespace {
 
 constexpr char kSource[] = "updater";
 
-// Copies an option's argument into its buffer, cut to fit.
+// Copies an option's value into its buffer. A value that does not fit is refused whole,
+// as a bad command line: logged with its errno, named on stderr; false then.
 template <size_t N>
-void SetText(char (&buffer)[N], const char* szValue) {
-  std::snprintf(buffer, N, "%s", szValue);
+bool SetText(int option, char (&buffer)[N], const char* szValue) {
+  if (vemo::updater::CopyWhole(buffer, szValue)) {
+    return true;
+  }
+  const int error = errno;
+  vemo::Log(LOG_ERR, "%s:%d updater: value of option [%c] too long, errno = %d, %s", kSource,
+            __LINE__, option, error, std::strerror(error));
+  std::fprintf(stderr, "updater: -%c %s: %s (at most %zu bytes)\n", option, szValue,
+               std::strerror(error), N - 1);
+  return false;
 }
 
 }  // namespace
@@ -32,7 +44,8 @@ int UPDTMain(int argc, char** argv) {
   UPDTWriteLog("Start of the update...");
 
   RunSettings settings;
-  for (int option; (option = getopt(argc, argv, "hgxv:r:c:p:d:")) != -1;) {
+  bool fits = true;
+  for (int option; fits && (option = getopt(argc, argv, "hgxv:r:c:p:d:")) != -1;) {
     switch (option) {
       case 'h':
         UPDTPrintUsage();
@@ -44,27 +57,30 @@ int UPDTMain(int argc, char** argv) {
         settings.fDecompress = true;
         break;
       case 'v':
-        SetText(settings.szVolume, optarg);
+        fits = SetText(option, settings.szVolume, optarg);
         break;
       case 'r':
         settings.fFlashOnly = true;
-        SetText(settings.szVolume, optarg);
+        fits = SetText(option, settings.szVolume, optarg);
         break;
       case 'c':
         settings.fConfigRun = true;
-        SetText(settings.szEvent, optarg);
+        fits = SetText(option, settings.szEvent, optarg);
         break;
       case 'p':
-        SetText(settings.szVersionFile, optarg);
+        fits = SetText(option, settings.szVersionFile, optarg);
         break;
       case 'd':
         settings.fDiskCheck = true;
-        SetText(settings.szVolume, optarg);
+        fits = SetText(option, settings.szVolume, optarg);
         break;
       default:
         vemo::Log(LOG_ERR, "%s:%d updater: invalid option [%c]", kSource, __LINE__, option);
         return kExitBadCommandLine;
     }
+  }
+  if (!fits) {
+    return kExitBadCommandLine;
   }
   const std::string initrd = vemo::platform::Env::Current()->Resolve("/initrd");
   settings.fNetworkInstall = access(initrd.c_str(), F_OK) != 0;

@@ -180,6 +180,8 @@ TEST_F(UpdaterMainTest, OptionValuesMustFitTheirBuffers) {
     std::vector<std::string> others;
   } cases[] = {
       {'v', 32, "/" + std::string(30, 'v'), {}},
+      {'r', 32, "/" + std::string(30, 'r'), {}},
+      {'d', 32, "/" + std::string(30, 'd'), {}},
       {'p', 128, "/" + std::string(126, 'p'), {"-c", "before_scemd_start"}},
       {'c', 64, std::string(63, 'e'), {"-p", "/old/VERSION"}},
   };
@@ -219,6 +221,19 @@ TEST_F(UpdaterMainTest, OptionValuesMustFitTheirBuffers) {
         WritePatchFile("hda1.tgz", Compressed("system archive"));
         EXPECT_EQ(RunUpdater(args).exit_status, 0) << Log();
         EXPECT_EQ(root_.Read(c.fits + "/VemoUpgrade.tar"), "system archive");
+        break;
+      case 'r':  // flash only: the volume is not looked at
+        EXPECT_EQ(RunUpdater(args).exit_status, 0) << Log();
+        EXPECT_EQ(ProgressRecords().back(), "R:0:");
+        break;
+      case 'd':  // the installation environment checks the patch in that directory
+        std::filesystem::remove(root_.Host("/initrd"));
+        root_.Write("/tmpRoot/etc.defaults/vemoinfo.conf", "unique=\"VS-100\"\n");
+        root_.Write("/tmpRoot/etc.defaults/VERSION",
+                    "majorversion=\"4\"\nminorversion=\"0\"\nbuildphase=\"1\"\n"
+                    "buildnumber=\"3000\"\n");
+        root_.Write(c.fits + "/VERSION", PatchVersionText(4, 1, 3202, 1000, 1000, 10, "VS-100"));
+        EXPECT_EQ(RunUpdater(args).exit_status, 0) << Log();
         break;
       case 'p':  // the migration reads that file (a build newer than every step: none runs)
         root_.Write(c.fits, "buildnumber=\"9000\"\n");

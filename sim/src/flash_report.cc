@@ -15,6 +15,7 @@
 #include "platform/env.h"
 #include "platform/files.h"
 #include "platform/handles.h"
+#include "updater/exit_codes.h"
 #include "updater/flash_report.h"
 #include "updater/patch_info.h"
 #include "updater/version.h"
@@ -49,24 +50,25 @@ std::string PreCheckProblem() {
   SystemVersion system{};
   int error = 0;
   if (UPDTGetPatchVersion(".", &patch, &error) != 0) {
-    return error == 9 ? "the patch's VERSION file has no model key (error 9)"
-                      : "the patch's VERSION file is missing or bad (error 7)";
+    return error == kExitPatchModelMissing ? "the patch's VERSION file has no model key (error 9)"
+                                           : "the patch's VERSION file is missing or bad (error 7)";
   }
   if (UPDTGetSystemVersion("/", &system, &error) != 0) {
-    return error == 8 ? "the installed system has no model key in /etc.defaults/vemoinfo.conf "
-                        "(error 8)"
-                      : "the installed system's /etc.defaults/VERSION is missing or bad (error 6)";
+    return error == kExitSystemModelMissing
+               ? "the installed system has no model key in /etc.defaults/vemoinfo.conf "
+                 "(error 8)"
+               : "the installed system's /etc.defaults/VERSION is missing or bad (error 6)";
   }
   const std::string versions =
       " (patch " + std::to_string(patch.major) + "." + std::to_string(patch.minor) + "-" +
       std::to_string(patch.buildnumber) + ", installed " + std::to_string(system.major) + "." +
       std::to_string(system.minor) + "-" + std::to_string(system.buildnumber) + ")";
   switch (GateError(system, patch)) {
-    case 0:
+    case kExitSucceeded:
       break;
-    case 10:
+    case kExitNotNewer:
       return "the patch's build is not newer than the installed one" + versions + " (error 10)";
-    case 13:
+    case kExitOldReleaseLine:
       return "a major version is 1 or lower" + versions + " (error 13)";
     default:
       return "the installed release is older than the update requires" + versions + " (error 20)";

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "driver/status/flash_progress_records.h"
 #include "platform/env.h"
 #include "test_root.h"
 #include "updater/flash_write.h"
@@ -67,12 +68,12 @@ void BM_CopyAndVerify(benchmark::State& state) {
   Setup& setup = Shared(state);
   for (auto _ : state) {
     const double start = CpuSeconds();
-    gFlashBytesTotal = 2 * setup.size;
-    gFlashBytesDone = 0;
-    if (UPDTCopyFile(setup.image.c_str(), "/dev/mtd1", static_cast<long long>(setup.size), 16384) !=
-            0 ||
-        UPDTVerifyFile(setup.image.c_str(), "/dev/mtd1", static_cast<long long>(setup.size),
-                       8192) != 0) {
+    vemo::updater::FlashProgressRecords records;
+    FlashWriteCount count{&records, 2 * setup.size, 0};
+    if (UPDTCopyFile(setup.image.c_str(), "/dev/mtd1", static_cast<long long>(setup.size), 16384,
+                     &count) != 0 ||
+        UPDTVerifyFile(setup.image.c_str(), "/dev/mtd1", static_cast<long long>(setup.size), 8192,
+                       &count) != 0) {
       state.SkipWithError("copy or verify failed");
     }
     state.SetIterationTime(CpuSeconds() - start);

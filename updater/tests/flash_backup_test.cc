@@ -33,7 +33,7 @@ class FlashBackupTest : public FlashTest {
     WriteImage("rd.bin", Image(5 * kBlock - 7, 'D'));
     records_ = ReadRecords();
     ASSERT_EQ(UPDTInitPatchInfo(records_.data(), Count()), 0);
-    ASSERT_EQ(UPDTBackupOldPartition(records_.data(), Count()), 0);
+    ASSERT_EQ(UPDTBackupOldPartition(records_.data(), Count(), progress_.get()), 0);
   }
 
   int Count() const { return static_cast<int>(records_.size()); }
@@ -127,7 +127,7 @@ TEST_F(FlashBackupTest, IncompleteOrDamagedBackupsAreRefused) {
 
 TEST_F(FlashBackupTest, RestoreBringsBackOnlyWhatDiffers) {
   Backup();
-  ASSERT_EQ(UPDTDoPatch(records_.data(), Count()), 0);
+  ASSERT_EQ(UPDTDoPatch(records_.data(), Count(), progress_.get()), 0);
   ASSERT_EQ(Read(manifest_.get()), 0);
   // zImage grew, rd.gz moved and shrank, the directory changed.
   EXPECT_EQ(UPDTCompareWithBackup(Directory().c_str(), manifest_.get()), 3);

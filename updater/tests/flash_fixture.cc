@@ -44,6 +44,17 @@ std::string PartitionBytes(size_t index, uint32_t size) {
   return bytes;
 }
 
+void RecordedProgress::PartitionSaved(int index) {
+  saved.push_back(index);
+  records_.PartitionSaved(index);
+}
+
+void RecordedProgress::FlashWritten(uint64_t bytes_done, uint64_t bytes_total) {
+  done = bytes_done;
+  total = bytes_total;
+  records_.FlashWritten(bytes_done, bytes_total);
+}
+
 FlashTest::FlashTest() {
   char cwd[4096];
   saved_cwd_ = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
@@ -52,6 +63,7 @@ FlashTest::FlashTest() {
 }
 
 void FlashTest::Reset() {
+  progress_.reset();
   sim_.reset();
   std::filesystem::remove_all(root_.root());
   std::filesystem::remove(root_.syslog_file());
@@ -70,12 +82,12 @@ void FlashTest::MakeFlash(const std::vector<FlashPartition>& layout) {
 }
 
 void FlashTest::Start() {
-  sim_.reset();  // the previous simulation restores its predecessor first
+  progress_.reset();  // its progress file is the previous simulation's
+  sim_.reset();       // the previous simulation restores its predecessor first
   sim_ = std::make_unique<ScopedSimulation>(root_);
+  progress_ = std::make_unique<RecordedProgress>();
   UPDTInstallFlashLayout(0);
   std::snprintf(gszPatchDirectory, sizeof gszPatchDirectory, "%s", patch_dir_.c_str());
-  gFlashBytesTotal = 0;
-  gFlashBytesDone = 0;
   ASSERT_EQ(chdir(patch_dir_.c_str()), 0);
 }
 

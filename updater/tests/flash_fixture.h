@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/status/flash_progress_records.h"
 #include "sim/flash_layout.h"
 #include "test_root.h"
+#include "updater/flash_progress.h"
 #include "updater/mtd.h"
 
 namespace vemo::testing {
@@ -36,6 +38,21 @@ std::string Image(uint32_t bytes, char seed);
 // The bytes a partition holds before the update (a pattern of its index).
 std::string PartitionBytes(size_t index, uint32_t size);
 
+// The update flow's progress records of the flash work, and what the flash code told
+// them: the partitions saved in order, the last bytes done and total.
+class RecordedProgress final : public FlashProgress {
+ public:
+  void PartitionSaved(int index) override;
+  void FlashWritten(uint64_t done, uint64_t total) override;
+
+  std::vector<int> saved;
+  uint64_t done = 0;
+  uint64_t total = 0;
+
+ private:
+  updater::FlashProgressRecords records_;
+};
+
 class FlashTest : public ::testing::Test {
  protected:
   FlashTest();
@@ -45,8 +62,8 @@ class FlashTest : public ::testing::Test {
   void Reset();
   // Writes the flash of `layout` beneath the root (all partitions locked).
   void MakeFlash(const std::vector<FlashPartition>& layout = StandardLayout());
-  // Installs the simulation (after ".sim.conf" and the flash are written) and the
-  // standard tables; enters the patch directory.
+  // Installs the simulation (after ".sim.conf" and the flash are written), the
+  // standard tables and a fresh progress_; enters the patch directory.
   void Start();
   // Writes an image file into the patch directory.
   void WriteImage(const std::string& file, const std::string& bytes) const;
@@ -61,6 +78,7 @@ class FlashTest : public ::testing::Test {
 
   TempRoot root_;
   std::string patch_dir_;
+  std::unique_ptr<RecordedProgress> progress_;  // for the flash calls, made by Start()
 
  private:
   std::unique_ptr<ScopedSimulation> sim_;

@@ -53,13 +53,21 @@ class FlashWriteTest : public FlashTest {
     ASSERT_EQ(UPDTInitPatchInfo(records_.data(), Count()), 0);
   }
 
+  // Installs the simulation again with `sim_conf`, its faults counted from here, and
+  // makes the plan again.
+  void Restart(const std::string& sim_conf) {
+    root_.Write("/.sim.conf", sim_conf);
+    Start();
+    ASSERT_EQ(UPDTInitPatchInfo(records_.data(), Count()), 0);
+  }
+
   int Count() const { return static_cast<int>(records_.size()); }
 
   // Checks that every planned partition holds its image and its planned geometry,
   // and that its directory entry says so; the progress ends at 100 also after retries
   // (each attempt starts again from the bytes done before the partition).
   void ExpectWritten() {
-    EXPECT_EQ(gFlashBytesDone, gFlashBytesTotal);
+    EXPECT_EQ(progress_->done, progress_->total);
     EXPECT_EQ(Progress(), "P:100:");
     std::vector<FisEntry> records = ReadRecords();
     for (const Planned& p : PlannedPartitions()) {
@@ -82,19 +90,21 @@ class FlashWriteTest : public FlashTest {
 
 TEST_F(FlashWriteTest, UpdateBacksUpThenWritesEveryPlannedPartition) {
   Prepare();
-  ASSERT_EQ(UPDTBackupOldPartition(records_.data(), Count()), 0);
+  ASSERT_EQ(UPDTBackupOldPartition(records_.data(), Count(), progress_.get()), 0);
   EXPECT_EQ(Progress(), "P:65:");
+  EXPECT_EQ(progress_->saved, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
   for (int i = 0; i < 8; ++i) {
     const std::string name(FisName(records_[i]));
     EXPECT_EQ(ReadHostFile(patch_dir_ + "/b@ckup/mtd_" + name),
               before_["/dev/mtd" + std::to_string(i)])
         << name;
   }
-  EXPECT_THAT(Log(), HasSubstr("of='/volume1/upd@te/b@ckup/mtd_RedBoot Config' bs=16384]"));
+  EXPECT_THAT(Log(), HasSubstr("): copy [/dev/mtd6] to [/volume1/upd@te/b@ckup/mtd_RedBoot "
+                               "Config]"));
 
-  ASSERT_EQ(UPDTDoPatch(records_.data(), Count()), 0);
+  ASSERT_EQ(UPDTDoPatch(records_.data(), Count(), progress_.get()), 0);
   ExpectWritten();
-  EXPECT_EQ(gFlashBytesTotal, 2 * (21 * uint64_t{kBlock} - 6));  // written once, read once
+  EXPECT_EQ(progress_->total, 2 * (21 * uint64_t{kBlock} - 6));  // written once, read once
   for (const char* untouched : {"/dev/mtd4", "/dev/mtd5", "/dev/mtd6"}) {
     EXPECT_EQ(root_.Read(untouched), before_[untouched]) << untouched;
   }
@@ -114,9 +124,9 @@ TEST_F(FlashWriteTest, PatchDirectoryNameIsOnlyTextInCommands) {
     WriteHostFile(odd + "/" + p.file, p.image);
   }
   std::snprintf(gszPatchDirectory, sizeof gszPatchDirectory, "%s", odd.c_str());
-  ASSERT_EQ(UPDTBackupOldPartition(records_.data(), Count()), 0);
+  ASSERT_EQ(UPDTBackupOldPartition(records_.data(), Count(), progress_.get()), 0);
   EXPECT_EQ(ReadHostFile(odd + "/b@ckup/mtd_RedBoot Config"), before_["/dev/mtd6"]);
-  ASSERT_EQ(UPDTDoPatch(records_.data(), Count()), 0);
+  ASSERT_EQ(UPDTDoPatch(records_.data(), Count(), progress_.get()), 0);
   ExpectWritten();
   ASSERT_EQ(UPDTRollBack(records_.data(), Count()), 0);
   EXPECT_EQ(FlashSnapshot(), before_);
@@ -125,7 +135,7 @@ TEST_F(FlashWriteTest, PatchDirectoryNameIsOnlyTextInCommands) {
 
 TEST_F(FlashWriteTest, VerifyMismatchIsRetried) {
   Prepare("fault.corrupt.mtd1=1\n");
-  ASSERT_EQ(UPDTDoPatch(records_.data(), Count()), 0);
+  ASSERT_EQ(UPDTDoPatch(records_.data(), Count(), progress_.get()), 0);
   ExpectWritten();
   const std::string log = Log();
   EXPECT_THAT(log, HasSubstr("updater:N(UPDTVerifyFile) compare file [/volume1/upd@te/zImage] vs "
@@ -138,8 +148,8 @@ TEST_F(FlashWriteTest, VerifyMismatchIsRetried) {
 
 TEST_F(FlashWriteTest, ThreeFailedAttemptsThenRollbackRestoresTheFlash) {
   Prepare("fault.erase.mtd2=1,2,3\n");
-  ASSERT_EQ(UPDTBackupOldPartition(records_.data(), Count()), 0);
-  EXPECT_EQ(UPDTDoPatch(records_.data(), Count()), -1);
+  ASSERT_EQ(UPDTBackupOldPartition(records_.data(), Count(), progress_.get()), 0);
+  EXPECT_EQ(UPDTDoPatch(records_.data(), Count(), progress_.get()), -1);
   EXPECT_THAT(Log(), HasSubstr("updater:N(UPDTDoPatch) Try to Update [/dev/mtd2] 3 counts "
                                "failed ..."));
   EXPECT_NE(root_.Read("/sys/class/mtd/mtd1/size"), before_["/sys/class/mtd/mtd1/size"]);
@@ -157,7 +167,7 @@ TEST_F(FlashWriteTest, NothingMarkedLeavesTheFlashAlone) {
   records_ = ReadRecords();
   ASSERT_EQ(UPDTInitPatchInfo(records_.data(), Count()), 0);
   const auto before = FlashSnapshot();
-  EXPECT_EQ(UPDTDoPatch(records_.data(), Count()), 0);
+  EXPECT_EQ(UPDTDoPatch(records_.data(), Count(), progress_.get()), 0);
   EXPECT_EQ(UPDTRollBack(records_.data(), Count()), 0);
   EXPECT_EQ(FlashSnapshot(), before);
   EXPECT_EQ(root_.Read("/sys/class/mtd/mtd1/locked"), "1\n");
@@ -172,7 +182,7 @@ TEST_F(FlashWriteTest, BackupOfAPartitionMissingFromTheTableFails) {
   Start();
   records_ = ReadRecords();
   const auto before = FlashSnapshot();
-  EXPECT_EQ(UPDTBackupOldPartition(records_.data(), Count()), -1);
+  EXPECT_EQ(UPDTBackupOldPartition(records_.data(), Count(), progress_.get()), -1);
   EXPECT_THAT(Log(), HasSubstr("): fail to get device path"));
   EXPECT_EQ(FlashSnapshot(), before);
 }
@@ -183,22 +193,23 @@ TEST_F(FlashWriteTest, ImagesOfAnotherLengthAreLoggedNotFailed) {
   root_.Write("/sys/class/mtd/mtd1/locked", "0\n");
   WriteImage("zImage", "kernel");
   const std::string image = patch_dir_ + "/zImage";
-  EXPECT_EQ(UPDTCopyFile(image.c_str(), "/dev/mtd1", 10, 4), 0);
-  EXPECT_EQ(UPDTVerifyFile(image.c_str(), "/dev/mtd1", 10, 4), 0);
+  EXPECT_EQ(UPDTCopyFile(image.c_str(), "/dev/mtd1", 10, 4, nullptr), 0);
+  EXPECT_EQ(UPDTVerifyFile(image.c_str(), "/dev/mtd1", 10, 4, nullptr), 0);
   EXPECT_EQ(root_.Read("/dev/mtd1").substr(0, 7), "kernel" + PartitionBytes(1, 7).substr(6));
   EXPECT_THAT(Log(), HasSubstr("updater:N(UPDTCopyFile) read file [/volume1/upd@te/zImage] only "
                                "6 bytes, 10 bytes needed"));
   EXPECT_THAT(Log(), HasSubstr("updater:N(UPDTVerifyFile) read file [/volume1/upd@te/zImage] only "
                                "6 bytes, 10 bytes needed"));
-  EXPECT_EQ(UPDTCopyFile(image.c_str(), "/dev/mtd1", 0, 4), -1);
-  EXPECT_EQ(UPDTCopyFile((patch_dir_ + "/none").c_str(), "/dev/mtd1", 10, 4), -1);
+  EXPECT_EQ(UPDTCopyFile(image.c_str(), "/dev/mtd1", 0, 4, nullptr), -1);
+  EXPECT_EQ(UPDTCopyFile((patch_dir_ + "/none").c_str(), "/dev/mtd1", 10, 4, nullptr), -1);
   EXPECT_THAT(Log(), HasSubstr("updater:N(UPDTCopyFile) open [/volume1/upd@te/none] error: (2) "));
 }
 
 // Every fault kind on every planned partition: the write fails at once (open of the
 // geometry request, geometry, directory entry), retries and succeeds (one fault of
 // the unlock-erase-write-verify sequence) or fails after three attempts (the same
-// fault three times); the rollback then restores the flash exactly.
+// fault three times); the rollback then restores the flash exactly. The faults count
+// from the end of the backup.
 class FaultMatrixTest : public FlashWriteTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(FaultMatrixTest, WriteFailsOrRetriesAndRollbackRestores) {
@@ -221,9 +232,10 @@ TEST_P(FaultMatrixTest, WriteFailsOrRetriesAndRollbackRestores) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.conf);
     Reset();
-    Prepare(c.conf + "\n");
-    ASSERT_EQ(UPDTBackupOldPartition(records_.data(), Count()), 0);
-    EXPECT_EQ(UPDTDoPatch(records_.data(), Count()), c.written ? 0 : -1);
+    Prepare();
+    ASSERT_EQ(UPDTBackupOldPartition(records_.data(), Count(), progress_.get()), 0);
+    Restart(c.conf + "\n");
+    EXPECT_EQ(UPDTDoPatch(records_.data(), Count(), progress_.get()), c.written ? 0 : -1);
     if (c.written) {
       ExpectWritten();
       EXPECT_THAT(Log(), HasSubstr("[1/3]"));

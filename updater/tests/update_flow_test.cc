@@ -42,8 +42,8 @@ class UpdateFlowTest : public ProgramTest {
  protected:
   // Checks the progress of a successful run over `partitions` flash partitions: the
   // fixed records, the backup's record per partition, the flash write rising from 60
-  // to 100 and the staging values up to 70 (a flash only run has neither the
-  // pre-check's record nor staging values).
+  // to 100 through the records of its blocks, and the staging values up to 70 (a flash only run has
+  // neither the pre-check's record nor staging values).
   void ExpectSuccessProgress(int partitions, bool flash_only = false) {
     std::vector<std::string> records = ProgressRecords();
     std::vector<std::string> head = {"A:0:", "A:10:"};
@@ -61,11 +61,14 @@ class UpdateFlowTest : public ProgramTest {
     EXPECT_EQ(std::vector<std::string>(records.begin(), records.begin() + head.size()), head);
     size_t at = head.size();
     int last = 60;
+    int within = 0;  // records of the blocks written and read back
     for (; at < records.size() && records[at][0] == 'P'; ++at) {
       EXPECT_GE(Value(records[at]), last) << records[at];
       last = Value(records[at]);
+      within += last > 60 && last < 100 ? 1 : 0;
     }
     EXPECT_EQ(last, 100);
+    EXPECT_GT(within, 0);
     ASSERT_LT(at, records.size());
     EXPECT_EQ(records[at], "C:0:");
     for (last = 0; at < records.size() && records[at][0] == 'C' && records[at] != "C:100:"; ++at) {
@@ -415,8 +418,8 @@ TEST_F(UpdateFlowTest, RerunAfterACutRestoresTheOriginalFlashFirst) {
   std::vector<FisEntry> records = ReadRecords();
   const int count = static_cast<int>(records.size());
   ASSERT_EQ(UPDTInitPatchInfo(records.data(), count), 0);
-  ASSERT_EQ(UPDTBackupOldPartition(records.data(), count), 0);
-  ASSERT_EQ(UPDTDoPatch(records.data(), count), -1);  // the kernel written, then the cut
+  ASSERT_EQ(UPDTBackupOldPartition(records.data(), count, nullptr), 0);
+  ASSERT_EQ(UPDTDoPatch(records.data(), count, nullptr), -1);  // the kernel written, then the cut
   ASSERT_FALSE(FlashSnapshot() == before);
 
   // The rerun's restore erases rd.gz once; the three erases of its own write then fail.

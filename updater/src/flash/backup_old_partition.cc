@@ -1,25 +1,81 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/log.h"
 #include "flash/backup_directory.h"
-#include "platform/env.h"
+#include "flash/flash_transfer.h"
+#include "platform/device.h"
+#include "platform/files.h"
+#include "platform/handles.h"
 #include "updater/flash_backup.h"
 #include "updater/flash_write.h"
-#include "updater/precheck.h"
-#include "updater/status_files.h"
 
-int UPDTBackupOldPartition(const FisEntry* pEntries, int count) {
-  using vemo::platform::ShellQuote;
+namespace {
+
+constexpr char kOperation[] = "UPDTBackupOldPartition";
+constexpr size_t kBackupBlock = 16384;
+
+// Copies the partition device `device` (an appliance path) whole into the backup file
+// `file` (created or emptied) through the device seam, then reads the device again and
+// compares it with the file: a read that returned wrong bytes would make a backup that
+// restores damage.
+bool SavePartition(const char* device, const std::string& file) {
+  const std::string path = vemo::platform::Env::Current()->Resolve(device);
+  vemo::Log(LOG_ERR, "%s(%d): copy [%s] to [%s]", kOperation, __LINE__, path.c_str(), file.c_str());
+  vemo::platform::UniqueDevice source(path, O_RDONLY);
+  if (!source.ok()) {
+    LogTransferError(kOperation, __LINE__, "open", path.c_str());
+    return false;
+  }
+  vemo::platform::UniqueFd target(
+      open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (target.get() < 0) {
+    LogTransferError(kOperation, __LINE__, "open", file.c_str());
+    return false;
+  }
+  std::unique_ptr<char[]> block = AllocateFlashBlock(kOperation, kBackupBlock);
+  if (!block) {
+    return false;
+  }
+  long long saved = 0;
+  for (;;) {
+    errno = 0;
+    const ssize_t count = source.Read(block.get(), kBackupBlock);
+    if (count == 0) {
+      break;
+    }
+    if (count < 0) {
+      LogTransferError(kOperation, __LINE__, "read file", path.c_str());
+      return false;
+    }
+    if (write(target.get(), block.get(), static_cast<size_t>(count)) != count) {
+      LogTransferError(kOperation, __LINE__, "write file", file.c_str());
+      return false;
+    }
+    saved += count;
+  }
+  return saved == 0 || UPDTVerifyFile(file.c_str(), device, saved, kBackupBlock, nullptr) == 0;
+}
+
+}  // namespace
+
+int UPDTBackupOldPartition(const FisEntry* pEntries, int count, FlashProgress* pProgress) {
   if (pEntries == nullptr || count <= 0) {
     vemo::Log(LOG_ERR, "%s(%d): parameter error ", __func__, __LINE__);
     return -1;
   }
-  vemo::platform::Env* env = vemo::platform::Env::Current();
-  const std::string directory = ShellQuote(BackupDirectory());
-  const std::string fresh = ShellQuote(env->Program("/bin/rm")) + " -rf " + directory + "; " +
-                            ShellQuote(env->Program("/bin/mkdir")) + " -p " + directory;
-  vemo::Log(LOG_ERR, "szCmd=[%s]", fresh.c_str());
-  if (UPDTExecute(fresh.c_str()) != 0) {
+  // The directory is made anew; one that cannot be emptied is still used, as every
+  // backup file and the manifest are written afresh.
+  const std::string directory = BackupDirectory();
+  vemo::platform::RemoveTree(directory);
+  if (vemo::platform::MakeDirectories(directory) != 0) {
+    vemo::Log(LOG_ERR, "%s(%d): fail to make [%s]: (%d) %s", __func__, __LINE__, directory.c_str(),
+              errno, std::strerror(errno));
     return -1;
   }
   for (int i = 0; i < count; ++i) {
@@ -29,15 +85,13 @@ int UPDTBackupOldPartition(const FisEntry* pEntries, int count) {
       vemo::Log(LOG_ERR, "%s(%d): fail to get device path", __func__, __LINE__);
       return -1;
     }
-    const std::string copy = ShellQuote(env->Program("/bin/dd")) +
-                             " if=" + ShellQuote(env->Resolve(device)) +
-                             " of=" + ShellQuote(BackupFile(name)) + " bs=16384";
-    vemo::Log(LOG_ERR, "%s(%d): command=[%s]", __func__, __LINE__, copy.c_str());
-    if (UPDTExecute(copy.c_str()) != 0) {
+    if (!SavePartition(device, BackupFile(name))) {
       return -1;
     }
-    UPDTSetProgress('P', 30 + 5 * i);
+    if (pProgress != nullptr) {
+      pProgress->PartitionSaved(i);
+    }
   }
   // The backup is complete only with its manifest, written once every file is there.
-  return UPDTWriteBackupManifest(BackupDirectory().c_str(), pEntries, count);
+  return UPDTWriteBackupManifest(directory.c_str(), pEntries, count);
 }

@@ -17,8 +17,7 @@ bool PartitionMatchesBackup(const char* szBackupDir, const BackupPartition& part
       geometry.size != partition.size) {
     return false;
   }
-  gFlashBytesTotal = 0;
   const std::string file = BackupFile(szBackupDir, partition.name);
-  return UPDTVerifyFile(file.c_str(), partition.device, std::atoll(partition.bytes),
-                        kCompareBlock) == 0;
+  return UPDTVerifyFile(file.c_str(), partition.device, std::atoll(partition.bytes), kCompareBlock,
+                        nullptr) == 0;
 }

@@ -6,7 +6,7 @@
 
 // Whether the partition's geometry (offset and size as the kernel shows them) is the
 // backup's and its device holds the backup file's bytes. The comparison writes no
-// progress record (the flash write's progress total is set to 0).
+// progress record.
 bool PartitionMatchesBackup(const char* szBackupDir, const BackupPartition& partition);
 
 #endif  // VEMO_UPDATER_BACKUP_PARTITION_H_

@@ -1,18 +1,13 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
-#include "core/log.h"
 #include "flash/flash_transfer.h"
 #include "updater/flash_write.h"
 
-namespace {
-constexpr char kSource[] = "updater";
-}  // namespace
-
-int UPDTCopyFile(const char* szSource, const char* szDevice, long long length, size_t blockSize) {
+int UPDTCopyFile(const char* szSource, const char* szDevice, long long length, size_t blockSize,
+                 FlashWriteCount* pCount) {
   if (szSource == nullptr || szDevice == nullptr || length == 0 || blockSize == 0) {
     return -1;
   }
@@ -27,13 +22,13 @@ int UPDTCopyFile(const char* szSource, const char* szDevice, long long length, s
   auto write_block = [&](size_t count, long long /*offset*/) {
     errno = 0;
     if (transfer->device.Write(block.get(), count) != static_cast<ssize_t>(count)) {
-      vemo::Log(LOG_ERR, "%s:%d(%s) write file [%s] error: (%d) %s.", kSource, __LINE__,
-                "UPDTCopyFile", transfer->device_path.c_str(), errno, std::strerror(errno));
+      LogTransferError("UPDTCopyFile", __LINE__, "write file", transfer->device_path.c_str());
       return false;
     }
     return true;
   };
-  return StreamImage(__func__, szSource, length, *transfer, block.get(), blockSize, write_block)
+  return StreamImage(__func__, szSource, length, *transfer, block.get(), blockSize, pCount,
+                     write_block)
              ? 0
              : -1;
 }

@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "flash/fis_entry_update.h"
-#include "flash/flash_progress.h"
+#include "flash/flash_write_count.h"
 #include "updater/flash_write.h"
 #include "updater/patch_info.h"
 
@@ -14,7 +14,8 @@ constexpr size_t kWriteBlock = 16384;
 constexpr size_t kVerifyBlock = 8192;
 
 // One attempt at unlocking, erasing, writing and verifying a partition.
-bool WriteAttempt(const PatchInfo& entry, const char* device, ssize_t attempt) {
+bool WriteAttempt(const PatchInfo& entry, const char* device, ssize_t attempt,
+                  FlashWriteCount* progress) {
   if (VEMOMTDUnlockPartition(device) != 0) {
     vemo::Log(LOG_ERR, "%s: unlock [%s] fail", "UPDTDoPatch", device);
     return false;
@@ -28,17 +29,17 @@ bool WriteAttempt(const PatchInfo& entry, const char* device, ssize_t attempt) {
   const std::string image = std::string(gszPatchDirectory) + "/" + entry.file;
   vemo::Log(LOG_ERR, "%s:%d(%s) Try to Write MTD Partition(%s), [%zd/%d]...", kSource, __LINE__,
             "UPDTDoPatch", device, attempt, kAttempts);
-  if (UPDTCopyFile(image.c_str(), device, entry.data_length, kWriteBlock) != 0) {
+  if (UPDTCopyFile(image.c_str(), device, entry.data_length, kWriteBlock, progress) != 0) {
     return false;
   }
   vemo::Log(LOG_ERR, "%s:%d(%s) Try to Verify MTD Partition(%s), [%zd/%d]...", kSource, __LINE__,
             "UPDTDoPatch", device, attempt, kAttempts);
-  return UPDTVerifyFile(image.c_str(), device, entry.data_length, kVerifyBlock) == 0;
+  return UPDTVerifyFile(image.c_str(), device, entry.data_length, kVerifyBlock, progress) == 0;
 }
 
 }  // namespace
 
-int UPDTDoPatch(const FisEntry* pEntries, int count) {
+int UPDTDoPatch(const FisEntry* pEntries, int count, FlashProgress* pProgress) {
   if (pEntries == nullptr || count <= 0) {
     vemo::Log(LOG_ERR, "%s(%d): parameter error ", __func__, __LINE__);
     return -1;
@@ -54,10 +55,10 @@ int UPDTDoPatch(const FisEntry* pEntries, int count) {
       return -1;
     }
   }
-  gFlashBytesTotal = 0;
+  FlashWriteCount progress{pProgress, 0, 0};
   for (int i = 0; i < entries; ++i) {
     if (gPatchInfo[i].need_update) {
-      gFlashBytesTotal += 2 * uint64_t{gPatchInfo[i].data_length};
+      progress.total += 2 * uint64_t{gPatchInfo[i].data_length};
     }
   }
   uint64_t done_before = 0;  // bytes of the marked entries before this one
@@ -78,9 +79,9 @@ int UPDTDoPatch(const FisEntry* pEntries, int count) {
     }
     bool written = false;
     for (ssize_t attempt = 0; attempt < kAttempts && !written; ++attempt) {
-      gFlashBytesDone = done_before;
-      ReportFlashProgress();
-      written = WriteAttempt(entry, device, attempt);
+      progress.done = done_before;
+      ReportFlashWrite(&progress);
+      written = WriteAttempt(entry, device, attempt, &progress);
     }
     if (!written) {
       vemo::Log(LOG_ERR, "%s:%d(%s) Try to Update [%s] %zd counts failed ...", kSource, __LINE__,

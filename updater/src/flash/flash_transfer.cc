@@ -8,12 +8,17 @@
 #include <new>
 
 #include "core/log.h"
-#include "driver/status/progress_file.h"
-#include "flash/flash_progress.h"
+#include "flash/flash_write_count.h"
 
 namespace {
 constexpr char kSource[] = "updater";
 }  // namespace
+
+void LogTransferError(const char* operation, int line, const char* what, const char* path) {
+  const int error = errno;
+  vemo::Log(LOG_ERR, "%s:%d(%s) %s [%s] error: (%d) %s.", kSource, line, operation, what, path,
+            error, std::strerror(error));
+}
 
 std::optional<FlashTransfer> OpenFlashTransfer(const char* operation, const char* source,
                                                const char* device, int device_flags) {
@@ -21,14 +26,12 @@ std::optional<FlashTransfer> OpenFlashTransfer(const char* operation, const char
                          vemo::platform::UniqueDevice(),
                          vemo::platform::Env::Current()->Resolve(device)};
   if (transfer.source.get() < 0) {
-    vemo::Log(LOG_ERR, "%s:%d(%s) open [%s] error: (%d) %s.", kSource, __LINE__, operation, source,
-              errno, std::strerror(errno));
+    LogTransferError(operation, __LINE__, "open", source);
     return std::nullopt;
   }
   transfer.device = vemo::platform::UniqueDevice(transfer.device_path, device_flags);
   if (!transfer.device.ok()) {
-    vemo::Log(LOG_ERR, "%s:%d(%s) open [%s] error: (%d) %s.", kSource, __LINE__, operation,
-              transfer.device_path.c_str(), errno, std::strerror(errno));
+    LogTransferError(operation, __LINE__, "open", transfer.device_path.c_str());
     return std::nullopt;
   }
   return transfer;
@@ -44,9 +47,8 @@ std::unique_ptr<char[]> AllocateFlashBlock(const char* operation, size_t size) {
 }
 
 bool StreamImage(const char* operation, const char* source, long long length,
-                 FlashTransfer& transfer, char* block, size_t size,
+                 FlashTransfer& transfer, char* block, size_t size, FlashWriteCount* progress,
                  const std::function<bool(size_t count, long long offset)>& use) {
-  const ProgressFileHold progress;  // a record follows every block
   long long done = 0;
   for (;;) {
     errno = 0;
@@ -55,15 +57,14 @@ bool StreamImage(const char* operation, const char* source, long long length,
       break;
     }
     if (count < 0) {
-      vemo::Log(LOG_ERR, "%s:%d(%s) read file [%s] error: (%d) %s.", kSource, __LINE__, operation,
-                source, errno, std::strerror(errno));
+      LogTransferError(operation, __LINE__, "read file", source);
       return false;
     }
     if (!use(static_cast<size_t>(count), done)) {
       return false;
     }
     done += count;
-    AdvanceFlashProgress(static_cast<uint64_t>(count));
+    AdvanceFlashWrite(progress, static_cast<uint64_t>(count));
   }
   if (done != length) {
     vemo::Log(LOG_ERR, "%s:%d(%s) read file [%s] only %lld bytes, %lld bytes needed: (%d) %s.",

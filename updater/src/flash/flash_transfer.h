@@ -13,6 +13,7 @@
 
 #include "platform/device.h"
 #include "platform/handles.h"
+#include "updater/flash_progress.h"
 
 struct FlashTransfer {
   vemo::platform::UniqueFd source;      // the image file
@@ -25,15 +26,19 @@ struct FlashTransfer {
 std::optional<FlashTransfer> OpenFlashTransfer(const char* operation, const char* source,
                                                const char* device, int device_flags);
 
+// Logs "updater:<line>(<operation>) <what> [<path>] error: (<errno>) <text>." for the
+// failure in errno ("open", "read file", "write file").
+void LogTransferError(const char* operation, int line, const char* what, const char* path);
+
 // A block buffer of `size` bytes, or null when it cannot be allocated.
 std::unique_ptr<char[]> AllocateFlashBlock(const char* operation, size_t size);
 
 // Reads the image through `block` (`size` bytes) to its end and hands each block to
-// `use` with its byte count and its offset in the image; counts every block used as
-// done for the progress, keeping the progress file open meanwhile. An image of other than `length`
-// bytes is logged. False when the image cannot be read (logged) or `use` failed.
+// `use` with its byte count and its offset in the image; advances `progress` (may be
+// null) by every block used. An image of other than `length` bytes is logged. False
+// when the image cannot be read (logged) or `use` failed.
 bool StreamImage(const char* operation, const char* source, long long length,
-                 FlashTransfer& transfer, char* block, size_t size,
+                 FlashTransfer& transfer, char* block, size_t size, FlashWriteCount* progress,
                  const std::function<bool(size_t count, long long offset)>& use);
 
 #endif  // VEMO_UPDATER_FLASH_TRANSFER_H_

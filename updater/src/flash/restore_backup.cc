@@ -1,37 +1,9 @@
 #include <cstdlib>
-#include <string>
 
 #include "core/log.h"
-#include "flash/backup_directory.h"
 #include "flash/backup_partition.h"
+#include "flash/restore_partition.h"
 #include "updater/flash_backup.h"
-#include "updater/flash_write.h"
-
-namespace {
-
-constexpr size_t kRestoreBlock = 131072;
-
-// Gives the partition its backup's geometry and writes the backup file into it.
-bool Restore(const char* szBackupDir, const BackupPartition& p) {
-  const char* operation = "UPDTRestoreBackup";
-  vemo::Log(LOG_ERR, "%s(%d): restore [%s] on %s", operation, __LINE__, p.name, p.device);
-  if (VEMOMTDModifyPartitionSize(p.device, p.offset, p.size) != 0) {
-    vemo::Log(LOG_ERR, "%s: VEMOMTDModifyPartitionSize() fail", operation);
-    return false;
-  }
-  if (VEMOMTDUnlockPartition(p.device) != 0) {
-    vemo::Log(LOG_ERR, "%s: unlock [%s] fail", operation, p.device);
-    return false;
-  }
-  if (VEMOMTDErasePartition(p.device) != 0) {
-    vemo::Log(LOG_ERR, "%s: VEMOMTDErasePartition() fail", operation);
-    return false;
-  }
-  const std::string file = BackupFile(szBackupDir, p.name);
-  return UPDTCopyFile(file.c_str(), p.device, std::atoll(p.bytes), kRestoreBlock) == 0;
-}
-
-}  // namespace
 
 int UPDTRestoreBackup(const char* szBackupDir, const BackupManifest* pManifest, int* pOutcomes) {
   if (szBackupDir == nullptr || pManifest == nullptr || pOutcomes == nullptr) {
@@ -44,8 +16,10 @@ int UPDTRestoreBackup(const char* szBackupDir, const BackupManifest* pManifest, 
     if (PartitionMatchesBackup(szBackupDir, p)) {
       pOutcomes[i] = BACKUP_UNCHANGED;
     } else {
-      gFlashBytesTotal = 0;  // a restore is not part of the flash write's progress
-      pOutcomes[i] = Restore(szBackupDir, p) ? BACKUP_RESTORED : BACKUP_FAILED;
+      pOutcomes[i] = UPDTRestorePartition(__func__, szBackupDir, p.name, p.device, p.offset, p.size,
+                                          std::atoll(p.bytes)) == 0
+                         ? BACKUP_RESTORED
+                         : BACKUP_FAILED;
     }
   }
   // Every partition is compared again once all are written: on the flash they share, a

@@ -4,22 +4,16 @@
 #include "flash/backup_directory.h"
 #include "flash/fis_entry_update.h"
 #include "flash/planned_record.h"
-#include "platform/env.h"
+#include "flash/restore_partition.h"
 #include "updater/flash_write.h"
 #include "updater/patch_info.h"
-#include "updater/precheck.h"
-
-namespace {
-constexpr char kSource[] = "updater";
-}  // namespace
 
 int UPDTRollBack(const FisEntry* pEntries, int count) {
-  using vemo::platform::ShellQuote;
   if (pEntries == nullptr || count <= 0) {
     vemo::Log(LOG_ERR, "%s(%d): parameter error ", __func__, __LINE__);
     return -1;
   }
-  vemo::platform::Env* env = vemo::platform::Env::Current();
+  const std::string directory = BackupDirectory();
   for (int i = 0; i < kPatchTableSlots && gPatchInfo[i].partition != nullptr; ++i) {
     const PatchInfo& entry = gPatchInfo[i];
     if (!entry.need_update) {
@@ -36,26 +30,10 @@ int UPDTRollBack(const FisEntry* pEntries, int count) {
       vemo::Log(LOG_ERR, "%s(%d): fail to get device path", __func__, __LINE__);
       return -1;
     }
-    if (VEMOMTDModifyPartitionSize(device, FisFlashBase(record), FisSize(record)) != 0) {
-      vemo::Log(LOG_ERR, "%s: VEMOMTDModifyPartitionSize() fail", __func__);
-      return -1;
-    }
-    if (VEMOMTDUnlockPartition(device) != 0) {
-      vemo::Log(LOG_ERR, "%s: unlock [%s] fail", __func__, device);
-      return -1;
-    }
-    vemo::Log(LOG_ERR, "%s:%d(%s) VEMOMTDErasePartition(%s)...", kSource, __LINE__, __func__,
-              device);
-    if (VEMOMTDErasePartition(device) != 0) {
-      vemo::Log(LOG_ERR, "%s: VEMOMTDErasePartition() fail", __func__);
-      return -1;
-    }
+    // The backup file holds the whole partition as the flash directory describes it.
     const std::string name(FisName(record));
-    const std::string restore = ShellQuote(env->Program("/bin/dd")) +
-                                " if=" + ShellQuote(BackupFile(name)) +
-                                " of=" + ShellQuote(env->Resolve(device)) + " bs=131072";
-    vemo::Log(LOG_ERR, "%s(%d): command=[%s]", __func__, __LINE__, restore.c_str());
-    if (UPDTExecute(restore.c_str()) != 0) {
+    if (UPDTRestorePartition(__func__, directory.c_str(), name.c_str(), device,
+                             FisFlashBase(record), FisSize(record), FisSize(record)) != 0) {
       return -1;
     }
     const FisEntryUpdate update =

@@ -12,7 +12,8 @@ namespace {
 constexpr char kSource[] = "updater";
 }  // namespace
 
-int UPDTVerifyFile(const char* szSource, const char* szDevice, long long length, size_t blockSize) {
+int UPDTVerifyFile(const char* szSource, const char* szDevice, long long length, size_t blockSize,
+                   FlashWriteCount* pCount) {
   if (szSource == nullptr || szDevice == nullptr || length == 0 || blockSize == 0) {
     return -1;
   }
@@ -28,8 +29,7 @@ int UPDTVerifyFile(const char* szSource, const char* szDevice, long long length,
   auto compare_block = [&](size_t count, long long offset) {
     errno = 0;
     if (transfer->device.Read(actual.get(), count) != static_cast<ssize_t>(count)) {
-      vemo::Log(LOG_ERR, "%s:%d(%s) read file [%s] error: (%d) %s.", kSource, __LINE__,
-                "UPDTVerifyFile", transfer->device_path.c_str(), errno, std::strerror(errno));
+      LogTransferError("UPDTVerifyFile", __LINE__, "read file", transfer->device_path.c_str());
       return false;
     }
     if (std::memcmp(expected.get(), actual.get(), count) != 0) {
@@ -39,7 +39,7 @@ int UPDTVerifyFile(const char* szSource, const char* szDevice, long long length,
     }
     return true;
   };
-  return StreamImage(__func__, szSource, length, *transfer, expected.get(), blockSize,
+  return StreamImage(__func__, szSource, length, *transfer, expected.get(), blockSize, pCount,
                      compare_block)
              ? 0
              : -1;

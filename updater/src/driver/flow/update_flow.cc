@@ -19,6 +19,7 @@
 #include "driver/flow/flash_driver_buffer.h"
 #include "driver/flow/run_settings.h"
 #include "driver/status/failure_cause.h"
+#include "driver/status/flash_progress_records.h"
 #include "flash/backup_directory.h"
 #include "platform/env.h"
 #include "platform/handles.h"
@@ -192,18 +193,28 @@ int Prepare(UpdateRun& run, const char* szProgram) {
     return kExitPlanFailed;
   }
   run.Progress('P', 20);
-  if (!settings.fGroupUpdate && UPDTBackupOldPartition(run.records.get(), run.count) != 0) {
+  if (settings.fGroupUpdate) {
+    return 0;
+  }
+  vemo::updater::FlashProgressRecords progress;
+  if (UPDTBackupOldPartition(run.records.get(), run.count, &progress) != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to backup old patch info ", kSource, __LINE__);
     return kExitBackupFailed;
   }
   return kExitSucceeded;
 }
 
+// Writes and verifies the planned partitions, with a progress record after every block.
+bool WriteFlash(const UpdateRun& run) {
+  vemo::updater::FlashProgressRecords progress;
+  return UPDTDoPatch(run.records.get(), run.count, &progress) == 0;
+}
+
 // Writes the flash, stages the archives and migrates the configuration. 0, 20 or 26.
 int PatchAndStage(UpdateRun& run) {
   const RunSettings& settings = run.settings;
   run.Progress('P', 60);
-  if (UPDTDoPatch(run.records.get(), run.count) != 0) {
+  if (!WriteFlash(run)) {
     vemo::Log(LOG_ERR, "%s:%d fail to patch new binaries!!", kSource, __LINE__);
     return kExitFlashWriteFailed;
   }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "driver/status/status_file_lock.h"
@@ -59,7 +60,13 @@ int ProgressFileHold::Write(const char* record) {
     return -2;
   }
   const size_t length = std::strlen(record);
-  const int result = pwrite(fd_.get(), record, length, 0) == static_cast<ssize_t>(length) ? 0 : -3;
+  ssize_t written = pwrite(fd_.get(), record, length, 0);
+  if (written < 0 && errno == ESPIPE) {
+    // A FIFO has no start to write at: the record goes into its stream, as the plain
+    // writer's does.
+    written = write(fd_.get(), record, length);
+  }
+  const int result = written == static_cast<ssize_t>(length) ? 0 : -3;
   flock(fd_.get(), LOCK_UN);
   return result;
 }

@@ -1,5 +1,5 @@
-// The progress file held open while one partition is written or verified, where a
-// record follows every block: the records keep their bytes, their place at the start
+// The progress file held open while the flash is backed up or written, where a record
+// follows every partition or block: the records keep their bytes, their place at the start
 // of the file and the exclusive lock around each write, without an open and a close
 // per record.
 #ifndef VEMO_UPDATER_PROGRESS_FILE_H_

@@ -224,6 +224,13 @@ TEST_F(UpdateFlowTest, FailuresEndWithTheirCodeAndProgressRecord) {
       {"partition missing for the backup",
        [this] { std::filesystem::remove(root_.Host("/dev/mtd4")); }, kExitBackupFailed,
        "P:-15:", "updater:N fail to backup old patch info "},
+      {"partition that cannot be opened for the backup", [this] { Simulate("fault.open.mtd3=1"); },
+       15, "P:-15:",
+       "updater:N(UPDTBackupOldPartition) open [/dev/mtd3] error: (5) Input/output error.\n"},
+      {"partition read wrong for the backup", [this] { Simulate("fault.corrupt.mtd3=1"); }, 15,
+       "P:-15:",
+       "updater:N(UPDTVerifyFile) compare file [/volume1/upd@te/b@ckup/mtd_AllLib.tgz] vs "
+       "[/dev/mtd3] error at offset 0x0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -376,34 +383,68 @@ TEST_F(UpdateFlowTest, FailedFlashWriteIsRolledBack) {
   EXPECT_FALSE(root_.Exists("/volume1/upd@te/b@ckup"));
 }
 
-// A write that fails and a rollback that fails too (an erase of the kernel's partition):
-// the complete backup is kept and the user told where; a rerun restores the flash from
-// it first and then updates as usual.
+// A write that fails and a rollback that fails too (an erase or a write of the kernel's
+// partition): the complete backup is kept and the user told where. A rerun restores the
+// flash from it first: when that restore fails as well, the backup stays; the next rerun
+// restores it and then updates as usual. Rollback and restore write the partition the
+// same way.
 TEST_F(UpdateFlowTest, FailedRollbackKeepsTheCompleteBackup) {
-  MakeAppliance();
-  Simulate("fault.erase.mtd2=1,2,3\nfault.erase.mtd1=2");
-  ExpectFailure(RunUpdater({}), kExitFlashWriteFailed, "P:-20:");
+  const struct {
+    const char* fault;  // of the rollback
+    const char* log;    // its failure
+    const char* clear;
+  } kCases[] = {
+      {"fault.erase.mtd1=2", "err\tUPDTRollBack: VEMOMTDErasePartition() fail\n",
+       "fault.erase.mtd1=0"},
+      {"fault.write.mtd1=2",
+       "err\tupdater:N(UPDTCopyFile) write file [/dev/mtd1] error: (5) Input/output error.\n",
+       "fault.write.mtd1=0"},
+  };
   const std::string backup = patch_dir_ + "/b@ckup";
-  EXPECT_THAT(Log(), HasSubstr("err\tupdater:N UPDTRollBack() fail\n"));
-  EXPECT_THAT(Log(), HasSubstr("the flash could not be brought back: keep the backup "
-                               "/volume1/upd@te/b@ckup\n"));
-  EXPECT_EQ(root_.Read(kMessageFile),
-            "extramsg=\"The flash could not be restored after the failed update. Its complete "
-            "backup is kept in " +
-                backup +
-                ": restore it with vemoctl flash restore /volume1/upd@te before the appliance "
-                "is restarted.\"\n");
-  Start();
-  auto manifest = std::make_unique<BackupManifest>();
-  ASSERT_EQ(UPDTReadBackupManifest(backup.c_str(), manifest.get()), 0);
-  EXPECT_GT(UPDTCompareWithBackup(backup.c_str(), manifest.get()), 0);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fault);
+    Reset();
+    MakeAppliance();
+    Simulate(std::string("fault.erase.mtd2=1,2,3\n") + c.fault);
+    ExpectFailure(RunUpdater({}), 20, "P:-20:");
+    EXPECT_THAT(Log(), ::testing::ContainsRegex(
+                           "\tUPDTRollBack\\([0-9]+\\): restore \\[zImage\\] on /dev/mtd1\n"));
+    EXPECT_THAT(Log(), HasSubstr(c.log));
+    EXPECT_THAT(Log(), HasSubstr("err\tupdater:N UPDTRollBack() fail\n"));
+    EXPECT_THAT(Log(), HasSubstr("the flash could not be brought back: keep the backup "
+                                 "/volume1/upd@te/b@ckup\n"));
+    EXPECT_EQ(root_.Read(kMessageFile),
+              "extramsg=\"The flash could not be restored after the failed update. Its complete "
+              "backup is kept in " +
+                  backup +
+                  ": restore it with vemoctl flash restore /volume1/upd@te before the appliance "
+                  "is restarted.\"\n");
+    Start();
+    auto manifest = std::make_unique<BackupManifest>();
+    ASSERT_EQ(UPDTReadBackupManifest(backup.c_str(), manifest.get()), 0);
+    EXPECT_GT(UPDTCompareWithBackup(backup.c_str(), manifest.get()), 0);
 
-  Simulate("fault.erase.mtd2=0\nfault.erase.mtd1=0");
-  EXPECT_EQ(RunUpdater({}).exit_status, 0) << Log();
-  EXPECT_THAT(Log(), HasSubstr("the flash is restored from /volume1/upd@te/b@ckup and verified\n"));
-  EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
-  EXPECT_EQ(root_.Read("/dev/mtd2"), Written(rdbin_, 8));
-  EXPECT_FALSE(std::filesystem::exists(backup));
+    // The rerun's restore fails at its first write of the kernel's partition.
+    Simulate(std::string("fault.write.mtd1=1\nfault.erase.mtd2=0\n") + c.clear);
+    std::filesystem::remove(root_.syslog_file());
+    ExpectFailure(RunUpdater({}), 20, "P:-20:");
+    EXPECT_THAT(Log(), ::testing::ContainsRegex(
+                           "\tUPDTRestoreBackup\\([0-9]+\\): restore \\[zImage\\] on /dev/mtd1\n"));
+    EXPECT_THAT(Log(), HasSubstr("err\tupdater:N(UPDTCopyFile) write file [/dev/mtd1] error: (5) "
+                                 "Input/output error.\n"));
+    EXPECT_THAT(Log(), HasSubstr("updater:N fail to restore the flash from "
+                                 "/volume1/upd@te/b@ckup\n"));
+    EXPECT_THAT(Log(), Not(HasSubstr("Try to Erase")));
+    ASSERT_EQ(UPDTReadBackupManifest(backup.c_str(), manifest.get()), 0);
+
+    Simulate("fault.write.mtd1=0");
+    EXPECT_EQ(RunUpdater({}).exit_status, 0) << Log();
+    EXPECT_THAT(Log(),
+                HasSubstr("the flash is restored from /volume1/upd@te/b@ckup and verified\n"));
+    EXPECT_EQ(root_.Read("/dev/mtd1"), Written(zimage_, 8));
+    EXPECT_EQ(root_.Read("/dev/mtd2"), Written(rdbin_, 8));
+    EXPECT_FALSE(std::filesystem::exists(backup));
+  }
 }
 
 // A run cut short in its write phase leaves the kernel grown over rd.gz and a complete

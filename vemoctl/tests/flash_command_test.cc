@@ -72,7 +72,8 @@ TEST_F(FlashCommandTest, RestoreRefusesAnIncompleteBackup) {
 }
 
 // A write that fails, then an erase that fails during the rollback: the update keeps
-// its complete backup and says so; the restore brings back the original flash.
+// its complete backup and says so; the restore brings back the original flash, also
+// after a first attempt whose write failed.
 TEST_F(FlashCommandTest, RestoreAfterAFailedRollbackBringsBackTheOriginalFlash) {
   BuildResizingPatch();
   const auto before = sim::FlashFiles(root_.root());
@@ -84,13 +85,26 @@ TEST_F(FlashCommandTest, RestoreAfterAFailedRollbackBringsBackTheOriginalFlash) 
               HasSubstr("complete backup is kept in " + patch_dir_ +
                         "/b@ckup: restore it with vemoctl flash restore /volume1/upd@te "));
 
-  // The command the message gives brings the flash back.
+  // A write that fails leaves the partition FAILED, the backup in place for another try.
+  Simulate("fault.write.mtd1=1\n");
+  const RunResult failed = Vemoctl({"flash", "restore", "/volume1/upd@te"});
+  EXPECT_NE(failed.exit_status, 0);
+  EXPECT_THAT(failed.out, HasSubstr("zImage          /dev/mtd1 FAILED\n"
+                                    "rd.gz           /dev/mtd2 restored\n"));
+  EXPECT_THAT(failed.err, HasSubstr("restoring the flash from " + patch_dir_ + "/b@ckup"));
+  EXPECT_THAT(
+      root_.Syslog(),
+      ::testing::ContainsRegex("UPDTRestoreBackup\\([0-9]+\\): restore \\[zImage\\] on /dev/mtd1"));
+  EXPECT_THAT(root_.Syslog(),
+              HasSubstr("(UPDTCopyFile) write file [" + root_.Host("/dev/mtd1") + "] error: (5) "));
+
+  // The command the message gives, run again, brings the rest of the flash back.
   Simulate("");
   const RunResult restore = Vemoctl({"flash", "restore", "/volume1/upd@te"});
   ASSERT_EQ(restore.exit_status, 0) << restore.err << root_.Syslog();
   EXPECT_THAT(restore.out, HasSubstr("RedBoot         /dev/mtd0 unchanged\n"
                                      "zImage          /dev/mtd1 restored\n"
-                                     "rd.gz           /dev/mtd2 restored\n"));
+                                     "rd.gz           /dev/mtd2 unchanged\n"));
   EXPECT_THAT(restore.out, HasSubstr("The flash matches the backup " + patch_dir_ + "/b@ckup.\n"));
   EXPECT_TRUE(sim::FlashFiles(root_.root()) == before);
 }

@@ -20,46 +20,66 @@ namespace {
 constexpr char kOperation[] = "UPDTBackupOldPartition";
 constexpr size_t kBackupBlock = 16384;
 
-// Copies the partition device `device` (an appliance path) whole into the backup file
-// `file` (created or emptied) through the device seam, then reads the device again and
-// compares it with the file: a read that returned wrong bytes would make a backup that
-// restores damage.
-bool SavePartition(const char* device, const std::string& file) {
-  const std::string path = vemo::platform::Env::Current()->Resolve(device);
-  vemo::Log(LOG_ERR, "%s(%d): copy [%s] to [%s]", kOperation, __LINE__, path.c_str(), file.c_str());
+// Writes all `size` bytes of `data` to `fd`, going on after a short write; false with
+// errno set when a write fails.
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Copies the partition device at the resolved path `path` whole into the backup file
+// `file` (created or emptied) through the device seam: the bytes copied, or -1 (logged).
+long long CopyPartition(const std::string& path, const std::string& file) {
   vemo::platform::UniqueDevice source(path, O_RDONLY);
   if (!source.ok()) {
     LogTransferError(kOperation, __LINE__, "open", path.c_str());
-    return false;
+    return -1;
   }
   vemo::platform::UniqueFd target(
       open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (target.get() < 0) {
     LogTransferError(kOperation, __LINE__, "open", file.c_str());
-    return false;
+    return -1;
   }
   std::unique_ptr<char[]> block = AllocateFlashBlock(kOperation, kBackupBlock);
   if (!block) {
-    return false;
+    return -1;
   }
-  long long saved = 0;
+  long long copied = 0;
   for (;;) {
     errno = 0;
     const ssize_t count = source.Read(block.get(), kBackupBlock);
     if (count == 0) {
-      break;
+      return copied;
     }
     if (count < 0) {
       LogTransferError(kOperation, __LINE__, "read file", path.c_str());
-      return false;
+      return -1;
     }
-    if (write(target.get(), block.get(), static_cast<size_t>(count)) != count) {
+    if (!WriteAll(target.get(), block.get(), static_cast<size_t>(count))) {
       LogTransferError(kOperation, __LINE__, "write file", file.c_str());
-      return false;
+      return -1;
     }
-    saved += count;
+    copied += count;
   }
-  return saved == 0 || UPDTVerifyFile(file.c_str(), device, saved, kBackupBlock, nullptr) == 0;
+}
+
+// Saves the partition device `device` (an appliance path) into its backup file `file`,
+// then reads the device again and compares it with the file: a read that returned
+// wrong bytes would make a backup that restores damage.
+bool SavePartition(const char* device, const std::string& file) {
+  const std::string path = vemo::platform::Env::Current()->Resolve(device);
+  vemo::Log(LOG_ERR, "%s(%d): copy [%s] to [%s]", kOperation, __LINE__, path.c_str(), file.c_str());
+  const long long copied = CopyPartition(path, file);
+  return copied == 0 ||
+         (copied > 0 && UPDTVerifyFile(file.c_str(), device, copied, kBackupBlock, nullptr) == 0);
 }
 
 }  // namespace

@@ -70,8 +70,9 @@ TEST(ErrorLogSetTest, Failures) {
   EXPECT_STREQ(VLIBCErrorFile(), "error_log_set");
   EXPECT_FALSE(root.Exists("/missing"));
 
-  EXPECT_EQ(VLIBCErrorLogSet("/../escape.log", "text"), -1);
-  EXPECT_EQ(VLIBCErrorCode(), 0x0900);
+  // ".." stops at the root: the log is written beneath it.
+  EXPECT_EQ(VLIBCErrorLogSet("/../escape.log", "text"), 0);
+  EXPECT_EQ(root.Read("/escape.log"), "text\n");
 }
 
 TEST(ErrorLogSetTest, FullDeviceIsAWriteFailure) {

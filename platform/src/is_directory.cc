@@ -1,10 +1,11 @@
+#include "platform/env.h"
 #include "platform/files.h"
 
 namespace vemo::platform {
 
-bool IsDirectory(const std::string& path) {
+bool IsDirectory(const Path& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return StatFile(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace vemo::platform

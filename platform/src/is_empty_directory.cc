@@ -1,13 +1,11 @@
-#include <filesystem>
-#include <system_error>
-
+#include "platform/env.h"
 #include "platform/files.h"
 
 namespace vemo::platform {
 
-bool IsEmptyDirectory(const std::string& path) {
-  std::error_code error;
-  return IsDirectory(path) && std::filesystem::is_empty(path, error) && !error;
+bool IsEmptyDirectory(const Path& path) {
+  std::vector<std::string> names;
+  return IsDirectory(path) && ListDirectory(path, &names) == 0 && names.empty();
 }
 
 }  // namespace vemo::platform

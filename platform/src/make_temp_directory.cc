@@ -1,11 +1,26 @@
-#include <stdlib.h>
+#include <cerrno>
 
+#include "platform/env.h"
 #include "platform/files.h"
+#include "temp_name.h"
 
 namespace vemo::platform {
 
-std::string MakeTempDirectory(std::string pattern) {
-  return mkdtemp(pattern.data()) != nullptr ? pattern : "";
+Path MakeTempDirectory(const Path& pattern) {
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    Path candidate = TempName(pattern);
+    if (candidate.empty()) {
+      return Path();  // errno says why
+    }
+    if (MakeDirectory(candidate, 0700) == 0) {
+      return candidate;
+    }
+    if (errno != EEXIST) {
+      return Path();
+    }
+  }
+  errno = EEXIST;
+  return Path();
 }
 
 }  // namespace vemo::platform

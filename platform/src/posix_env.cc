@@ -1,7 +1,9 @@
 #include "posix_env.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -95,7 +97,120 @@ int PosixEnv::Signal(pid_t pid, int sig, PidSource /*source*/) {
   return kill(pid, sig);
 }
 
-int PosixEnv::DeviceOpen(const std::string& path, int flags) {
+int PosixEnv::FileOpen(const Path& path, int flags, mode_t mode) {
+  return open(path.c_str(), flags, mode);
+}
+
+ssize_t PosixEnv::FileRead(int fd, void* buffer, size_t size) {
+  return read(fd, buffer, size);
+}
+
+ssize_t PosixEnv::FileWrite(int fd, const void* buffer, size_t size) {
+  return write(fd, buffer, size);
+}
+
+ssize_t PosixEnv::FileReadAt(int fd, void* buffer, size_t size, off_t offset) {
+  return pread(fd, buffer, size, offset);
+}
+
+ssize_t PosixEnv::FileWriteAt(int fd, const void* buffer, size_t size, off_t offset) {
+  return pwrite(fd, buffer, size, offset);
+}
+
+off_t PosixEnv::FileSeek(int fd, off_t offset, int whence) {
+  return lseek(fd, offset, whence);
+}
+
+int PosixEnv::FileSync(int fd) {
+  return fsync(fd);
+}
+
+int PosixEnv::FileTruncate(int fd, off_t length) {
+  return ftruncate(fd, length);
+}
+
+int PosixEnv::FileStatus(int fd, struct stat* out) {
+  return fstat(fd, out);
+}
+
+int PosixEnv::FileChangeMode(int fd, mode_t mode) {
+  return fchmod(fd, mode);
+}
+
+int PosixEnv::FileChangeOwner(int fd, uid_t uid, gid_t gid) {
+  return fchown(fd, uid, gid);
+}
+
+int PosixEnv::FileLock(int fd, int operation) {
+  return flock(fd, operation);
+}
+
+int PosixEnv::FileClose(int fd) {
+  return close(fd);
+}
+
+int PosixEnv::Rename(const Path& from, const Path& to) {
+  return rename(from.c_str(), to.c_str());
+}
+
+int PosixEnv::Link(const Path& existing, const Path& name) {
+  return link(existing.c_str(), name.c_str());
+}
+
+int PosixEnv::Unlink(const Path& path) {
+  return unlink(path.c_str());
+}
+
+int PosixEnv::MakeDirectory(const Path& path, mode_t mode) {
+  return mkdir(path.c_str(), mode);
+}
+
+int PosixEnv::RemoveDirectory(const Path& path) {
+  return rmdir(path.c_str());
+}
+
+int PosixEnv::Status(const Path& path, struct stat* out) {
+  return stat(path.c_str(), out);
+}
+
+int PosixEnv::LinkStatus(const Path& path, struct stat* out) {
+  return lstat(path.c_str(), out);
+}
+
+int PosixEnv::ChangeMode(const Path& path, mode_t mode) {
+  return chmod(path.c_str(), mode);
+}
+
+int PosixEnv::SetTimes(const Path& path, const struct timespec times[2]) {
+  return utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+int PosixEnv::ListDirectory(const Path& path, std::vector<std::string>* names) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
+  if (!dir) {
+    return -1;
+  }
+  names->clear();
+  errno = 0;
+  while (const struct dirent* entry = readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      names->emplace_back(name);
+    }
+  }
+  return errno == 0 ? 0 : -1;
+}
+
+int PosixEnv::SyncDirectory(const Path& path) {
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return fd.get() < 0 ? -1 : fsync(fd.get());
+}
+
+Path PosixEnv::Followed(const Path& path) const {
+  return path;
+}
+
+int PosixEnv::DeviceOpen(const Path& path, int flags) {
   return open(path.c_str(), flags | O_CLOEXEC);
 }
 

@@ -26,7 +26,33 @@ class PosixEnv : public Env {
   int SetKernelTimeZone(int minutes_west) override;
   int Signal(pid_t pid, int sig, PidSource source) override;
 
-  int DeviceOpen(const std::string& path, int flags) override;
+  int FileOpen(const Path& path, int flags, mode_t mode) override;
+  ssize_t FileRead(int fd, void* buffer, size_t size) override;
+  ssize_t FileWrite(int fd, const void* buffer, size_t size) override;
+  ssize_t FileReadAt(int fd, void* buffer, size_t size, off_t offset) override;
+  ssize_t FileWriteAt(int fd, const void* buffer, size_t size, off_t offset) override;
+  off_t FileSeek(int fd, off_t offset, int whence) override;
+  int FileSync(int fd) override;
+  int FileTruncate(int fd, off_t length) override;
+  int FileStatus(int fd, struct stat* out) override;
+  int FileChangeMode(int fd, mode_t mode) override;
+  int FileChangeOwner(int fd, uid_t uid, gid_t gid) override;
+  int FileLock(int fd, int operation) override;
+  int FileClose(int fd) override;
+  int Rename(const Path& from, const Path& to) override;
+  int Link(const Path& existing, const Path& name) override;
+  int Unlink(const Path& path) override;
+  int MakeDirectory(const Path& path, mode_t mode) override;
+  int RemoveDirectory(const Path& path) override;
+  int Status(const Path& path, struct stat* out) override;
+  int LinkStatus(const Path& path, struct stat* out) override;
+  int ChangeMode(const Path& path, mode_t mode) override;
+  int SetTimes(const Path& path, const struct timespec times[2]) override;
+  int ListDirectory(const Path& path, std::vector<std::string>* names) override;
+  int SyncDirectory(const Path& path) override;
+  Path Followed(const Path& path) const override;
+
+  int DeviceOpen(const Path& path, int flags) override;
   ssize_t DeviceRead(int fd, void* buffer, size_t size) override;
   ssize_t DeviceWrite(int fd, const void* buffer, size_t size) override;
   int DeviceIoctl(int fd, unsigned long request, void* argument) override;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "beneath_root.h"
 #include "platform/errno_name.h"
 #include "platform/files.h"
 #include "posix_env.h"
@@ -20,24 +21,6 @@ namespace {
 
 constexpr long kFlashBufferCall = 405;
 constexpr unsigned long kSimBlockSize = 4096;
-
-// Whether the ".." components of an absolute path stay at or below "/".
-bool StaysBelowTop(std::string_view path) {
-  int depth = 0;
-  while (!path.empty()) {
-    size_t slash = path.find('/');
-    std::string_view part = path.substr(0, slash);
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    if (part == "..") {
-      if (--depth < 0) {
-        return false;
-      }
-    } else if (!part.empty() && part != ".") {
-      ++depth;
-    }
-  }
-  return true;
-}
 
 std::string_view WithoutTrailingSlashes(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') {
@@ -100,25 +83,50 @@ class SimulatedEnv : public PosixEnv {
     if (path.empty() || path[0] != '/') {
       return std::string(path);
     }
-    if (!StaysBelowTop(path)) {
-      return std::string();
-    }
-    return root_ + std::string(path);
+    return ResolveBeneathRoot(root_, path, false);
   }
+
+  Path Followed(const Path& path) const override {
+    const std::string& host = path.str();
+    if (host.size() <= root_.size() || host.compare(0, root_.size(), root_) != 0 ||
+        host[root_.size()] != '/') {
+      return path;  // a host path: the host's links are the host's business
+    }
+    return Path::Host(ResolveBeneathRoot(root_, std::string_view(host).substr(root_.size()), true));
+  }
+
+  // The operations that follow a last component that is a link follow it beneath the
+  // root; those on names act on the name, which Resolve placed beneath the root.
+  int FileOpen(const Path& path, int flags, mode_t mode) override {
+    return PosixEnv::FileOpen(Followed(path), flags, mode);
+  }
+  int Status(const Path& path, struct stat* out) override {
+    return PosixEnv::Status(Followed(path), out);
+  }
+  int ChangeMode(const Path& path, mode_t mode) override {
+    return PosixEnv::ChangeMode(Followed(path), mode);
+  }
+  int SetTimes(const Path& path, const struct timespec times[2]) override {
+    return PosixEnv::SetTimes(Followed(path), times);
+  }
+  int ListDirectory(const Path& path, std::vector<std::string>* names) override {
+    return PosixEnv::ListDirectory(Followed(path), names);
+  }
+  int SyncDirectory(const Path& path) override { return PosixEnv::SyncDirectory(Followed(path)); }
 
   std::string Program(std::string_view path) const override {
     if (path.empty() || path[0] != '/') {
       return std::string(path);
     }
-    std::string standin = Resolve(path);
-    if (IsExecutableFile(standin) || ActsOnHost(path)) {
-      return standin;
+    const Path standin = Followed(Path::Host(Resolve(path)));
+    if (IsProgram(standin) || ActsOnHost(path)) {
+      return standin.str();
     }
     return std::string(path);
   }
 
   int StatFs(const char* path, struct statfs* out) const override {
-    if (statfs(Resolve(path).c_str(), out) != 0) {
+    if (statfs(Followed(Path::Host(Resolve(path))).c_str(), out) != 0) {
       return -1;
     }
     // The longest "free./DIR" that holds the path sets the space available.
@@ -173,7 +181,7 @@ class SimulatedEnv : public PosixEnv {
       return -1;
     }
     // Without its own ps the listing was the host's: its pids are no business of a root.
-    if (source == PidSource::kPsListing && !IsExecutableFile(Resolve("/bin/ps"))) {
+    if (source == PidSource::kPsListing && !IsProgram(Followed(Path::Host(Resolve("/bin/ps"))))) {
       errno = EPERM;
       return -1;
     }
@@ -182,12 +190,13 @@ class SimulatedEnv : public PosixEnv {
 
   // A device path that resolves to a regular file is simulated; anything else (a
   // device node) is used for real.
-  int DeviceOpen(const std::string& path, int flags) override {
+  int DeviceOpen(const Path& path, int flags) override {
+    const Path followed = Followed(path);
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      return devices_.Open(path, flags);
+    if (stat(followed.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      return devices_.Open(followed.str(), flags);
     }
-    return PosixEnv::DeviceOpen(path, flags);
+    return PosixEnv::DeviceOpen(followed, flags);
   }
 
   ssize_t DeviceRead(int fd, void* buffer, size_t size) override {
@@ -210,6 +219,13 @@ class SimulatedEnv : public PosixEnv {
   }
 
  private:
+  // Whether the followed path `path` is a regular file this process may execute (asked
+  // of the host directly: this environment need not be the process's current one).
+  static bool IsProgram(const Path& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+  }
+
   SimSettings settings_;
   SimDevices devices_;
 };

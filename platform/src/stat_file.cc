@@ -1,9 +1,10 @@
+#include "platform/env.h"
 #include "platform/files.h"
 
 namespace vemo::platform {
 
-int StatFile(const std::string& path, struct stat* out) {
-  return stat(path.c_str(), out);
+int StatFile(const Path& path, struct stat* out) {
+  return Env::Current()->Status(path, out);
 }
 
 }  // namespace vemo::platform

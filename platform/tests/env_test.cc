@@ -36,20 +36,53 @@ TEST(ResolveTest, PlacesAppliancePathsBeneathTheRoot) {
   } cases[] = {
       {"/etc/vemoinfo.conf", r + "/etc/vemoinfo.conf"},
       {"/", r + "/"},
-      {"/a/../b", r + "/a/../b"},
-      {"/a/./b/..", r + "/a/./b/.."},
-      {"//tmp//lock", r + "//tmp//lock"},
+      {"/a/../b", r + "/b"},
+      {"/a/./b/..", r + "/a"},
+      {"//tmp//lock", r + "/tmp/lock"},
+      {"/volume1/", r + "/volume1/"},
       {"relative/file", "relative/file"},  // host paths stay as they are
       {"../up", "../up"},
       {"", ""},
-      {"/..", ""},  // climbing above "/" is refused
-      {"/../etc/passwd", ""},
-      {"/a/../../etc", ""},
-      {"/a/./../..", ""},
+      {"/..", r + "/"},  // ".." stops at the root
+      {"/../etc/passwd", r + "/etc/passwd"},
+      {"/a/../../etc", r + "/etc"},
+      {"/a/./../..", r + "/"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(env->Resolve(c.path), c.expected) << c.path;
   }
+}
+
+// A symbolic link beneath the root is followed as if the root were "/": whatever it
+// names, absolute or climbing with "..", the path stays beneath the root.
+TEST(ResolveTest, SymbolicLinksBeneathTheRootNeverLeaveIt) {
+  TempRoot root;
+  const std::string& r = root.root();
+  root.MakeDir("/etc/dhcpd");
+  root.MakeDir("/usr/share");
+  ASSERT_EQ(symlink("/usr/share", root.Host("/etc/abs").c_str()), 0);
+  ASSERT_EQ(symlink("../../../../../..", root.Host("/etc/up").c_str()), 0);
+  ASSERT_EQ(symlink("dhcpd", root.Host("/etc/rel").c_str()), 0);
+  ASSERT_EQ(symlink("/etc/passwd", root.Host("/etc/file").c_str()), 0);
+  ASSERT_EQ(symlink("/etc/loop", root.Host("/etc/loop").c_str()), 0);
+  auto env = NewSimulatedEnv(root.root(), "");
+  struct Case {
+    const char* path;
+    std::string expected;
+  } cases[] = {
+      {"/etc/abs/x", r + "/usr/share/x"},
+      {"/etc/up/etc/passwd", r + "/etc/passwd"},
+      {"/etc/rel/leases", r + "/etc/dhcpd/leases"},
+      {"/etc/abs/../x", r + "/usr/x"},
+      {"/etc/file", r + "/etc/file"},  // the last name stays a name
+      {"/etc/loop/x", ""},             // a loop of links resolves to nothing
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(env->Resolve(c.path), c.expected) << c.path;
+  }
+  EXPECT_EQ(env->Followed(Path::Host(r + "/etc/file")).str(), r + "/etc/passwd");
+  EXPECT_EQ(env->Followed(Path::Host(r + "/etc/up")).str(), r + "/");
+  EXPECT_EQ(env->Followed(Path::Host("/etc/up")).str(), "/etc/up");  // not beneath the root
 }
 
 TEST(ResolveTest, ApplianceKeepsPaths) {
@@ -87,10 +120,10 @@ TEST(ProgramTest, ProgramsActingOnTheHostRunInARootOnlyAsStandIns) {
       {"/sbin/reboot", root.Host("/sbin/reboot")},
       {"/usr/sbin/exportfs", root.Host("/usr/sbin/exportfs")},  // no executable there
       {"/usr/bin/killall", root.Host("/usr/bin/killall")},
-      {"//sbin/reboot", root.Host("//sbin/reboot")},
-      {"/bin/../sbin/reboot", root.Host("/bin/../sbin/reboot")},
-      {"/usr/./local/bin/tool", root.Host("/usr/./local/bin/tool")},
-      {"/../sbin/reboot", ""},  // a path climbing out of the root names nothing
+      {"//sbin/reboot", root.Host("/sbin/reboot")},
+      {"/bin/../sbin/reboot", root.Host("/sbin/reboot")},
+      {"/usr/./local/bin/tool", root.Host("/usr/local/bin/tool")},
+      {"/../sbin/reboot", root.Host("/sbin/reboot")},  // ".." stops at the root
       // Not acting on the host: the host's program.
       {"/bin/dd", "/bin/dd"},
       {"/usr/bin/killall5", "/usr/bin/killall5"},

@@ -4,84 +4,190 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/env.h"
+#include "platform/file.h"
+#include "test_root.h"
 
 namespace {
 
 using namespace vemo::platform;
+using vemo::testing::ReadHostFile;
+using vemo::testing::ScopedSimulation;
+using vemo::testing::TempRoot;
 
 // A scratch folder of the test's own, removed with everything in it.
 class FilesTest : public ::testing::Test {
  protected:
-  FilesTest() : dir_(MakeTempDirectory("/tmp/vemo-files.XXXXXX")) {}
+  FilesTest() : dir_(MakeTempDirectory(Path::Host("/tmp/vemo-files.XXXXXX"))) {}
   ~FilesTest() override { RemoveTree(dir_); }
 
-  void Write(const std::string& path, mode_t mode) {
-    std::ofstream(path) << "x";
-    chmod(path.c_str(), mode);
+  Path In(const std::string& name) const { return dir_.Child(name); }
+
+  void Write(const Path& path, mode_t mode) {
+    File file = File::Open(path, O_WRONLY | O_CREAT | O_TRUNC, mode);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file.WriteAll("x", 1), 0);
+    ASSERT_EQ(file.ChangeMode(mode), 0);
   }
 
-  const std::string dir_;
+  const Path dir_;
 };
 
 TEST_F(FilesTest, FoldersAreMadeInspectedAndRemovedWhole) {
   ASSERT_FALSE(dir_.empty());
   EXPECT_TRUE(IsEmptyDirectory(dir_));
-  const std::string deep = dir_ + "/a/b/c";
+  const Path deep = In("a/b/c");
   EXPECT_EQ(MakeDirectories(deep), 0);
   EXPECT_EQ(MakeDirectories(deep), 0);  // already there
   EXPECT_TRUE(IsDirectory(deep));
   EXPECT_TRUE(IsEmptyDirectory(deep));
   EXPECT_FALSE(IsEmptyDirectory(dir_));
-  Write(deep + "/file", 0644);
+  Write(deep.Child("file"), 0644);
   EXPECT_FALSE(IsEmptyDirectory(deep));
-  EXPECT_FALSE(IsDirectory(deep + "/file"));
-  EXPECT_FALSE(IsEmptyDirectory(deep + "/file"));
+  EXPECT_FALSE(IsDirectory(deep.Child("file")));
+  EXPECT_FALSE(IsEmptyDirectory(deep.Child("file")));
 
   // A folder cannot be made where a file stands.
   errno = 0;
-  EXPECT_EQ(MakeDirectories(deep + "/file/below"), -1);
+  EXPECT_EQ(MakeDirectories(deep.Child("file/below")), -1);
   EXPECT_NE(errno, 0);
 
   // A link beneath the tree is removed, not followed.
-  const std::string outside = MakeTempDirectory("/tmp/vemo-files-outside.XXXXXX");
+  const Path outside = MakeTempDirectory(Path::Host("/tmp/vemo-files-outside.XXXXXX"));
   ASSERT_FALSE(outside.empty());
-  Write(outside + "/kept", 0644);
-  ASSERT_EQ(symlink(outside.c_str(), (dir_ + "/a/link").c_str()), 0);
-  EXPECT_EQ(RemoveTree(dir_ + "/a"), 0);
-  EXPECT_FALSE(IsDirectory(dir_ + "/a"));
+  Write(outside.Child("kept"), 0644);
+  ASSERT_EQ(symlink(outside.c_str(), In("a/link").c_str()), 0);
+  EXPECT_EQ(RemoveTree(In("a")), 0);
+  EXPECT_FALSE(IsDirectory(In("a")));
   struct stat st;
-  EXPECT_EQ(StatFile(outside + "/kept", &st), 0);
-  EXPECT_EQ(RemoveTree(dir_ + "/a"), 0);  // nothing there
+  EXPECT_EQ(StatFile(outside.Child("kept"), &st), 0);
+  EXPECT_EQ(RemoveTree(In("a")), 0);  // nothing there
   EXPECT_EQ(RemoveTree(outside), 0);
 
   errno = 0;
-  EXPECT_EQ(StatFile(dir_ + "/a", &st), -1);
+  EXPECT_EQ(StatFile(In("a"), &st), -1);
   EXPECT_EQ(errno, ENOENT);
 }
 
 TEST_F(FilesTest, ExecutableFilesAndTemporaryNames) {
-  Write(dir_ + "/script", 0755);
-  Write(dir_ + "/text", 0644);
-  EXPECT_TRUE(IsExecutableFile(dir_ + "/script"));
-  EXPECT_FALSE(IsExecutableFile(dir_ + "/text"));
+  Write(In("script"), 0755);
+  Write(In("text"), 0644);
+  EXPECT_TRUE(IsExecutableFile(In("script")));
+  EXPECT_FALSE(IsExecutableFile(In("text")));
   EXPECT_FALSE(IsExecutableFile(dir_));  // a folder is searchable, not a program
-  EXPECT_FALSE(IsExecutableFile(dir_ + "/missing"));
+  EXPECT_FALSE(IsExecutableFile(In("missing")));
 
-  const std::string first = MakeTempFile(dir_ + "/t.XXXXXX");
-  const std::string second = MakeTempFile(dir_ + "/t.XXXXXX");
-  ASSERT_FALSE(first.empty());
+  Path first = In("t.XXXXXX");
+  Path second = first;
+  ASSERT_TRUE(MakeTempFile(&first));
+  ASSERT_TRUE(MakeTempFile(&second));
   EXPECT_NE(first, second);
   struct stat st;
   ASSERT_EQ(StatFile(first, &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(st.st_size, 0);
-  EXPECT_TRUE(IsEmptyDirectory(MakeTempDirectory(dir_ + "/d.XXXXXX")));
-  EXPECT_EQ(MakeTempFile(dir_ + "/missing/t.XXXXXX"), "");
-  EXPECT_EQ(MakeTempDirectory(dir_ + "/missing/d.XXXXXX"), "");
+  EXPECT_TRUE(IsEmptyDirectory(MakeTempDirectory(In("d.XXXXXX"))));
+  Path missing = In("missing/t.XXXXXX");
+  EXPECT_FALSE(MakeTempFile(&missing));
+  EXPECT_TRUE(MakeTempDirectory(In("missing/d.XXXXXX")).empty());
+  Path no_pattern = In("t");
+  EXPECT_FALSE(MakeTempFile(&no_pattern));
+  EXPECT_EQ(errno, EINVAL);
+}
+
+// Streams over a File read and write through the platform layer as fopen's would.
+TEST_F(FilesTest, StreamsReadWriteAppendAndSync) {
+  const Path path = In("conf");
+  {
+    File out = File::OpenStream(path, "w");
+    ASSERT_TRUE(out);
+    std::fprintf(out.Stream("w"), "a=%d\n", 1);
+    EXPECT_EQ(out.Sync(), 0);
+    std::fputs("b=2\n", out.Stream("w"));
+    EXPECT_EQ(out.Close(), 0);
+  }
+  {
+    File append = File::OpenStream(path, "a");
+    ASSERT_TRUE(append);
+    std::fputs("c=3\n", append.Stream("a"));
+  }
+  std::string content;
+  ASSERT_EQ(ReadFile(path, &content), 0);
+  EXPECT_EQ(content, "a=1\nb=2\nc=3\n");
+
+  File in = File::OpenStream(path, "r");
+  ASSERT_TRUE(in);
+  char line[16];
+  std::vector<std::string> lines;
+  while (std::fgets(line, sizeof line, in.Stream("r")) != nullptr) {
+    lines.emplace_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"a=1\n", "b=2\n", "c=3\n"}));
+  EXPECT_EQ(std::fseek(in.Stream("r"), 2, SEEK_SET), 0);
+  EXPECT_EQ(std::fgetc(in.Stream("r")), '1');
+
+  EXPECT_FALSE(File::OpenStream(path, "wx"));  // exists already
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_FALSE(File::OpenStream(In("missing"), "r"));
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(FilesTest, NamesAreRenamedLinkedListedAndRemoved) {
+  Write(In("a"), 0644);
+  ASSERT_EQ(RenameFile(In("a"), In("b")), 0);
+  ASSERT_EQ(LinkFile(In("b"), In("c")), 0);
+  EXPECT_EQ(LinkFile(In("b"), In("c")), -1);
+  EXPECT_EQ(errno, EEXIST);
+  std::vector<std::string> names;
+  ASSERT_EQ(ListDirectory(dir_, &names), 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(SyncDirectory(dir_), 0);
+  EXPECT_EQ(RemoveFile(In("b")), 0);
+  EXPECT_FALSE(Exists(In("b")));
+  EXPECT_TRUE(Exists(In("c")));
+  EXPECT_EQ(ChangeMode(In("c"), 0600), 0);
+  struct stat st;
+  ASSERT_EQ(StatFile(In("c"), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ListDirectory(In("c"), &names), -1);
+  EXPECT_EQ(errno, ENOTDIR);
+}
+
+// In a root, a link whose target is an absolute path of the host leads beneath the
+// root: writing through it, removing and renaming it never touch the host's file.
+TEST(FilesInARootTest, LinksBeneathTheRootLeaveTheHostUntouched) {
+  TempRoot host;  // stands for the development machine's own folder
+  host.Write("/dhcpd/dhcpd.conf", "host's\n");
+  TempRoot root;
+  root.MakeDir("/etc");
+  const std::string host_dir = host.Host("/dhcpd");
+  ASSERT_EQ(symlink(host_dir.c_str(), root.Host("/etc/dhcpd").c_str()), 0);
+  ASSERT_EQ(symlink((host_dir + "/dhcpd.conf").c_str(), root.Host("/etc/conf").c_str()), 0);
+  ScopedSimulation simulation(root);
+
+  const Path through_folder = Path::Appliance("/etc/dhcpd/dhcpd.conf");
+  EXPECT_EQ(through_folder.str(), root.Host(host_dir + "/dhcpd.conf"));
+  EXPECT_EQ(RemoveFile(through_folder), -1);
+  EXPECT_EQ(errno, ENOENT);
+
+  root.MakeDir(host_dir);  // the link's target is made beneath the root
+  {
+    File out = File::OpenStream(Path::Appliance("/etc/conf"), "w");
+    ASSERT_TRUE(out);
+    std::fputs("root's\n", out.Stream("w"));
+  }
+  EXPECT_EQ(root.Read(host_dir + "/dhcpd.conf"), "root's\n");
+  EXPECT_EQ(RemoveFile(Path::Appliance("/etc/conf")), 0);  // the link itself goes
+  EXPECT_EQ(RemoveTree(Path::Appliance("/etc")), 0);
+  EXPECT_EQ(ReadHostFile(host_dir + "/dhcpd.conf"), "host's\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 namespace {
 
+using vemo::platform::Path;
 using vemo::platform::UniqueDevice;
 using vemo::testing::MemoryHex32;
 using vemo::testing::ScopedSimulation;
@@ -31,7 +32,7 @@ class SimulatedBiosTest : public ::testing::Test {
     root_.Write("/dev/vemobios", log);
     root_.Write("/.sim.conf", settings);
     sim_ = std::make_unique<ScopedSimulation>(root_);
-    bios_ = UniqueDevice(root_.Host("/dev/vemobios"), O_RDWR);
+    bios_ = UniqueDevice(Path::Host(root_.Host("/dev/vemobios")), O_RDWR);
     ASSERT_TRUE(bios_.ok());
   }
 
@@ -122,7 +123,7 @@ TEST_F(SimulatedBiosTest, BadRequestsFailAndLogNothing) {
 
 TEST_F(SimulatedBiosTest, OpenFault) {
   Start("", "fault.open.vemobios=2\n");
-  UniqueDevice second(root_.Host("/dev/vemobios"), O_RDWR);
+  UniqueDevice second(Path::Host(root_.Host("/dev/vemobios")), O_RDWR);
   EXPECT_FALSE(second.ok());
   EXPECT_EQ(errno, EIO);
 }

@@ -13,6 +13,7 @@
 
 namespace {
 
+using vemo::platform::Path;
 using vemo::platform::UniqueDevice;
 using vemo::testing::ScopedSimulation;
 using vemo::testing::TempRoot;
@@ -21,7 +22,7 @@ TEST(SimulatedBlockDeviceTest, SizeIsTheFileLength) {
   TempRoot root;
   root.Write("/dev/md0", std::string(3 * 4096 + 512, 'x'));
   ScopedSimulation sim(root);
-  UniqueDevice md0(root.Host("/dev/md0"), O_RDONLY);
+  UniqueDevice md0(Path::Host(root.Host("/dev/md0")), O_RDONLY);
   ASSERT_TRUE(md0.ok());
   uint64_t bytes = 0;
   ASSERT_EQ(md0.Ioctl(BLKGETSIZE64, &bytes), 0);

@@ -19,6 +19,7 @@
 
 namespace {
 
+using vemo::platform::Path;
 using vemo::platform::UniqueDevice;
 using vemo::testing::ScopedSimulation;
 using vemo::testing::TempRoot;
@@ -44,7 +45,7 @@ class SimulatedMtdTest : public ::testing::Test {
 
   // Issues one request on a fresh descriptor; returns 0 or the errno.
   int Request(unsigned long request, void* argument, const char* name = "/dev/mtd1") {
-    UniqueDevice device(Device(name), O_RDWR);
+    UniqueDevice device(Path::Host(Device(name)), O_RDWR);
     EXPECT_TRUE(device.ok());
     return device.Ioctl(request, argument) == 0 ? 0 : errno;
   }
@@ -146,7 +147,7 @@ TEST_F(SimulatedMtdTest, GeometryFilesAreReplacedWhole) {
 
 TEST_F(SimulatedMtdTest, WritesStopAtTheEndOfThePartition) {
   ScopedSimulation sim(root_);
-  UniqueDevice device(Device(), O_WRONLY);
+  UniqueDevice device(Path::Host(Device()), O_WRONLY);
   ASSERT_TRUE(device.ok());
   std::string data(5 * kErase, 'x');
   EXPECT_EQ(device.Write(data.data(), data.size()), static_cast<ssize_t>(4 * kErase));
@@ -214,15 +215,15 @@ TEST_F(SimulatedMtdTest, OpenWriteAndCorruptFaults) {
   root_.Write("/.sim.conf", "fault.open.mtd1=2\nfault.write.mtd1=2\nfault.corrupt.mtd1=1\n");
   ScopedSimulation sim(root_);
   {
-    UniqueDevice first(Device(), O_WRONLY);  // opening 1, write-only opening 1
+    UniqueDevice first(Path::Host(Device()), O_WRONLY);  // opening 1, write-only opening 1
     ASSERT_TRUE(first.ok());
-    UniqueDevice second(Device(), O_RDONLY);  // opening 2
+    UniqueDevice second(Path::Host(Device()), O_RDONLY);  // opening 2
     EXPECT_FALSE(second.ok());
     EXPECT_EQ(errno, EIO);
     EXPECT_EQ(first.Write("A", 1), 1);
   }
   {
-    UniqueDevice writer(Device(), O_WRONLY);  // write-only opening 2
+    UniqueDevice writer(Path::Host(Device()), O_WRONLY);  // write-only opening 2
     ASSERT_TRUE(writer.ok());
     EXPECT_EQ(writer.Write("B", 1), -1);
     EXPECT_EQ(errno, EIO);
@@ -231,7 +232,7 @@ TEST_F(SimulatedMtdTest, OpenWriteAndCorruptFaults) {
   EXPECT_EQ(root_.Read("/dev/mtd1").substr(0, 2), "Ca");
   char bytes[2] = {};
   {
-    UniqueDevice reader(Device(), O_RDONLY);  // read-only opening 1
+    UniqueDevice reader(Path::Host(Device()), O_RDONLY);  // read-only opening 1
     ASSERT_TRUE(reader.ok());
     ASSERT_EQ(reader.Read(bytes, 2), 2);
     EXPECT_EQ(bytes[0], static_cast<char>(~'C'));
@@ -239,7 +240,7 @@ TEST_F(SimulatedMtdTest, OpenWriteAndCorruptFaults) {
     ASSERT_EQ(reader.Read(bytes, 1), 1);
     EXPECT_EQ(bytes[0], 'a') << "only the first read is corrupted";
   }
-  UniqueDevice reader(Device(), O_RDONLY);
+  UniqueDevice reader(Path::Host(Device()), O_RDONLY);
   ASSERT_EQ(reader.Read(bytes, 1), 1);
   EXPECT_EQ(bytes[0], 'C');
 }

@@ -15,6 +15,7 @@
 
 namespace {
 
+using vemo::platform::Path;
 using vemo::platform::UniqueDevice;
 using vemo::testing::ScopedSimulation;
 using vemo::testing::TempRoot;
@@ -24,7 +25,7 @@ TEST(SimulatedSerialPortTest, WritesAppendAndLineSetUpIsSkipped) {
   root.Write("/dev/ttyS1", "earlier");
   ScopedSimulation sim(root);
   {
-    UniqueDevice port(root.Host("/dev/ttyS1"), O_RDWR | O_NOCTTY);
+    UniqueDevice port(Path::Host(root.Host("/dev/ttyS1")), O_RDWR | O_NOCTTY);
     ASSERT_TRUE(port.ok());
     struct termios line;
     std::memset(&line, 0xA5, sizeof line);
@@ -40,7 +41,7 @@ TEST(SimulatedSerialPortTest, WritesAppendAndLineSetUpIsSkipped) {
     EXPECT_EQ(port.Write("s", 1), 1);
     EXPECT_EQ(port.Write("LA1", 3), 3);
   }
-  UniqueDevice again(root.Host("/dev/ttyS1"), O_WRONLY | O_NOCTTY);
+  UniqueDevice again(Path::Host(root.Host("/dev/ttyS1")), O_WRONLY | O_NOCTTY);
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(again.Write("r", 1), 1);
   EXPECT_EQ(root.Read("/dev/ttyS1"), "earliersLA1r");

@@ -59,20 +59,23 @@ class RootSession {
  public:
   explicit RootSession(const std::string& root_arg) : root_(HostPath(root_arg)) {
     struct stat st;
-    if (vemo::platform::StatFile(root_, &st) != 0) {
+    if (vemo::platform::StatFile(vemo::platform::Path::Host(root_), &st) != 0) {
       throw std::invalid_argument("no appliance root " + root_ + ": " + std::strerror(errno));
     }
     if (!S_ISDIR(st.st_mode)) {
       throw std::invalid_argument("the appliance root " + root_ + " is not a directory");
     }
-    syslog_ = vemo::platform::MakeTempFile("/tmp/vemosim-syslog.XXXXXX");
+    vemo::platform::Path syslog = vemo::platform::Path::Host("/tmp/vemosim-syslog.XXXXXX");
+    if (vemo::platform::MakeTempFile(&syslog)) {
+      syslog_ = syslog.str();
+    }
     env_ = vemo::platform::NewSimulatedEnv(root_, syslog_);
     previous_ = vemo::platform::Env::Install(env_.get());
   }
   ~RootSession() {
     vemo::platform::Env::Install(previous_);
     if (!syslog_.empty()) {
-      vemo::platform::RemoveTree(syslog_);
+      vemo::platform::RemoveFile(vemo::platform::Path::Host(syslog_));
     }
   }
   RootSession(const RootSession&) = delete;
@@ -98,7 +101,7 @@ std::string BuiltUpdater() {
   }
   for (const fs::path& candidate :
        {self.parent_path() / "updater", self.parent_path().parent_path() / "updater/updater"}) {
-    if (vemo::platform::IsExecutableFile(candidate)) {
+    if (vemo::platform::IsExecutableFile(vemo::platform::Path::Host(candidate.string()))) {
       return candidate.string();
     }
   }
@@ -164,7 +167,7 @@ int Show(const Args& args) {
 int Plan(const Args& args) {
   RootSession session(args[0]);
   const std::string patch_dir = HostPath(args[1]);
-  if (!vemo::platform::IsDirectory(patch_dir)) {
+  if (!vemo::platform::IsDirectory(vemo::platform::Path::Host(patch_dir))) {
     throw std::invalid_argument("the patch directory " + patch_dir + " is not a directory");
   }
   return vemo::sim::ShowPlan(patch_dir, session.syslog(), stdout) == 0 ? 0 : kExitFlagged;

@@ -83,11 +83,11 @@ std::string InstalledImage(const FlashPartition& partition) {
 
 void CreateRoot(const std::string& root, Model model) {
   struct stat st;
-  if (platform::StatFile(root, &st) == 0) {
+  if (platform::StatFile(platform::Path::Host(root), &st) == 0) {
     if (!S_ISDIR(st.st_mode)) {
       throw std::invalid_argument(root + " exists and is not a directory");
     }
-    if (!platform::IsEmptyDirectory(root)) {
+    if (!platform::IsEmptyDirectory(platform::Path::Host(root))) {
       throw std::invalid_argument(root + " exists and is not empty");
     }
   }
@@ -110,7 +110,7 @@ void CreateRoot(const std::string& root, Model model) {
   WriteFile(root + "/sbin/sfdisk", kSfdisk, 0755);
   WriteFile(root + "/.sim.conf", "free./volume1=8589934592\n");
   for (const char* dir : {"/initrd", "/volume1", "/tmp", "/var/log", "/tmpRoot"}) {
-    if (platform::MakeDirectories(root + dir) != 0) {
+    if (platform::MakeDirectories(platform::Path::Host(root + dir)) != 0) {
       throw std::runtime_error("cannot make the directory " + root + dir + ": " +
                                std::strerror(errno));
     }

@@ -27,7 +27,7 @@ std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uin
 }
 
 void WriteFile(const std::string& path, const std::string& contents, unsigned mode) {
-  if (platform::MakeDirectories(std::filesystem::path(path).parent_path()) != 0) {
+  if (platform::MakeDirectories(platform::Path::Host(path).Parent()) != 0) {
     throw std::runtime_error("cannot make the directory of " + path + ": " + std::strerror(errno));
   }
   errno = 0;

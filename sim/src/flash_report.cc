@@ -29,12 +29,13 @@ constexpr size_t kUniqueCompared = 32;  // as much of the model keys as the pre-
 // may go on. The gate notes its verdict in the update log and the message file; those
 // writes go to a scratch root, so that the appliance's files stay as they are.
 int GateError(const SystemVersion& system, const PatchVersion& patch) {
-  const std::string scratch = platform::MakeTempDirectory("/tmp/vemosim-gate.XXXXXX");
+  const platform::Path scratch =
+      platform::MakeTempDirectory(platform::Path::Host("/tmp/vemosim-gate.XXXXXX"));
   if (scratch.empty()) {
     return 0;
   }
   platform::Env* appliance = platform::Env::Current();
-  auto scratch_env = platform::NewSimulatedEnv(scratch, "/dev/null");
+  auto scratch_env = platform::NewSimulatedEnv(scratch.str(), "/dev/null");
   platform::Env::Install(scratch_env.get());
   int error = 0;
   UPDTCheckUpgradable(&system, &patch, 0, 0, &error);
@@ -135,7 +136,8 @@ int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::
   std::vector<std::string> missing;
   for (int i = 0; result == 0 && i < entries; ++i) {
     struct stat st;
-    if (gPatchInfo[i].need_update && platform::StatFile(gPatchInfo[i].file, &st) != 0) {
+    if (gPatchInfo[i].need_update &&
+        platform::StatFile(platform::Path::Host(gPatchInfo[i].file), &st) != 0) {
       missing.push_back(gPatchInfo[i].file);
     }
   }

@@ -91,7 +91,7 @@ void BuildPatch(const PatchSpec& spec) {
                                   name + "\"");
     }
     struct stat st;
-    if (platform::StatFile(source, &st) != 0) {
+    if (platform::StatFile(platform::Path::Host(source), &st) != 0) {
       throw std::invalid_argument("no image file " + source);
     }
     if (!S_ISREG(st.st_mode)) {

@@ -37,20 +37,19 @@ constexpr int kBarWidth = 30;
 // The progress record, read under a shared lock so that it is never half-written;
 // "" when the file is missing or its lock is busy.
 std::string ReadProgress() {
-  const std::string path = platform::Env::Current()->Resolve(kProgressFile);
-  platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0 || flock(fd.get(), LOCK_SH | LOCK_NB) != 0) {
+  platform::File file = platform::File::Open(platform::Path::Appliance(kProgressFile), O_RDONLY);
+  if (!file || file.Lock(LOCK_SH | LOCK_NB) != 0) {
     return "";
   }
   char buffer[32];
-  ssize_t n = read(fd.get(), buffer, sizeof buffer);
+  ssize_t n = file.Read(buffer, sizeof buffer);
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
 }
 
 // What identifies a version of a file: its modification time and size ("" if missing).
 std::string FileStamp(const char* appliance_path) {
   struct stat st;
-  if (platform::StatFile(platform::Env::Current()->Resolve(appliance_path), &st) != 0) {
+  if (platform::StatFile(platform::Path::Appliance(appliance_path), &st) != 0) {
     return "";
   }
   return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "/" +
@@ -73,8 +72,7 @@ int LastWrittenPartition(const timespec& since) {
   timespec newest = since;
   for (int i = 0; gPartitionDevices[i].device != nullptr; ++i) {
     struct stat st;
-    const std::string path = platform::Env::Current()->Resolve(gPartitionDevices[i].device);
-    if (platform::StatFile(path, &st) == 0 &&
+    if (platform::StatFile(platform::Path::Appliance(gPartitionDevices[i].device), &st) == 0 &&
         (st.st_mtim.tv_sec > newest.tv_sec ||
          (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec))) {
       newest = st.st_mtim;

@@ -34,27 +34,27 @@ std::runtime_error Failure(const std::string& what, int saved_errno) {
 }  // namespace
 
 int WriteSampleDatabase(const std::string& path) {
-  const std::string host = platform::Env::Current()->Resolve(path);
+  const platform::Path host = platform::Path::Appliance(path);
   if (path.empty() || path[0] != '/' || host.empty() || path.back() == '/') {
     throw std::invalid_argument("not an absolute appliance path of a file: \"" + path + "\"");
   }
   if (platform::IsDirectory(host)) {
-    throw std::invalid_argument(host + " is a directory, not a database file");
+    throw std::invalid_argument(host.str() + " is a directory, not a database file");
   }
-  platform::MakeDirectories(std::filesystem::path(host).parent_path());
+  platform::MakeDirectories(host.Parent());
   if (platform::RemoveTree(host) != 0) {
-    throw std::runtime_error("cannot replace " + host + ": " + std::strerror(errno));
+    throw std::runtime_error("cannot replace " + host.str() + ": " + std::strerror(errno));
   }
   errno = 0;
   const std::unique_ptr<VEMO_BDB, int (*)(VEMO_BDB*)> db(
       VLIBCBdbOpen(path.c_str(), O_RDWR | O_CREAT, 0), VLIBCBdbClose);
   if (!db) {
-    throw Failure("cannot create the database " + host, errno);
+    throw Failure("cannot create the database " + host.str(), errno);
   }
   int records = 0;
   const auto check = [&](int result, const char* what) {
     if (result != 0) {
-      throw Failure(std::string("cannot write ") + what + " into " + host, errno);
+      throw Failure(std::string("cannot write ") + what + " into " + host.str(), errno);
     }
     ++records;
   };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -107,8 +108,10 @@ void SetCallFault(const std::string& op, const std::string& error) {
 }
 
 void SetFreeSpace(const std::string& path, const std::string& bytes) {
+  // The setting is matched against the paths the programs ask about as text: it must
+  // be written as they are, without ".", ".." or doubled slashes.
   if (path.empty() || path[0] != '/' || path.find('=') != std::string::npos ||
-      platform::Env::Current()->Resolve(path).empty()) {
+      std::filesystem::path(path).lexically_normal().string() != path) {
     throw std::invalid_argument("not an absolute appliance path: \"" + path + "\"");
   }
   if (!IsNumber(bytes) || std::stoull(bytes) % 4096 != 0) {

@@ -347,8 +347,8 @@ TEST_F(MigrationTest, UpdateConfigRefusesBadArgumentsAndVersionFiles) {
       {"/missing", "all", "updater:N failed to get buildnumber from /missing"},
       {"/nobuild", "all", "updater:N failed to get buildnumber from /nobuild"},
       {"/long", "all", "updater:N failed to get buildnumber from /long"},
-      // A path climbing out of the root names nothing; the message shows it as given.
-      {"/../../etc/VERSION", "all", "updater:N failed to get buildnumber from /../../etc/VERSION"},
+      // ".." stops at the root: the message shows the path used.
+      {"/../../etc/VERSION", "all", "updater:N failed to get buildnumber from /etc/VERSION"},
       {"/zero", "all", "updater:N bad original version number: 0, event: all"},
       {"/text", "all", "updater:N bad original version number: abc, event: all"},
   };

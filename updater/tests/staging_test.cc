@@ -271,8 +271,9 @@ TEST_F(StagingTest, FailedUnpackLeavesTheVolumeClean) {
   EXPECT_EQ(UPDTStagePatch(patch_dir_.c_str(), "/missing", &patch, 0), -1);
   EXPECT_THAT(Log(), HasSubstr("updater:N Failed to statfs "));
   EXPECT_EQ(UPDTStagePatch(nullptr, kVolume, &patch, 0), -1);
-  // A volume path that climbs out of the root touches nothing.
-  EXPECT_EQ(UPDTStagePatch(patch_dir_.c_str(), "/../volume1", &patch, 0), -1);
+  // A volume reached through a link that points outside is taken beneath the root.
+  fs::create_symlink("/nonexistent-volume", root_.Host("/volume9"));
+  EXPECT_EQ(UPDTStagePatch(patch_dir_.c_str(), "/volume9", &patch, 0), -1);
   EXPECT_TRUE(fs::exists(patch_dir_ + "/hda1.tgz"));
 }
 

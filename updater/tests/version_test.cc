@@ -128,7 +128,7 @@ TEST_F(VersionTest, SystemRecord) {
   root_.Write("/etc.defaults/VERSION", "majorversion=4\nminorversion=1\nbuildphase=1\n");
   EXPECT_EQ(UPDTGetSystemVersion("/", &system, &error), -1);
   EXPECT_EQ(error, 6);
-  EXPECT_THAT(Log(), HasSubstr("updater:N fail to read buildnumber in //etc.defaults/VERSION"));
+  EXPECT_THAT(Log(), HasSubstr("updater:N fail to read buildnumber in /etc.defaults/VERSION"));
   root_.Write("/etc.defaults/VERSION",
               "majorversion=4\nminorversion=1\nbuildphase=1\n"
               "buildnumber=0\n");
@@ -138,7 +138,7 @@ TEST_F(VersionTest, SystemRecord) {
   root_.Write("/etc.defaults/vemoinfo.conf", "supportraid=no\n");
   EXPECT_EQ(UPDTGetSystemVersion("/", &system, &error), -1);
   EXPECT_EQ(error, 8);
-  EXPECT_THAT(Log(), HasSubstr("updater:N fail to read company in //etc.defaults/vemoinfo.conf"));
+  EXPECT_THAT(Log(), HasSubstr("updater:N fail to read company in /etc.defaults/vemoinfo.conf"));
   error = 0;
   EXPECT_EQ(UPDTGetSystemVersion("/nothing", &system, &error), -1);
   EXPECT_EQ(error, 8);

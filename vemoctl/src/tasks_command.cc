@@ -75,7 +75,7 @@ std::vector<core::Section> StoreRecords() {
 int ReportStoreDamage(const std::set<long>& listed) {
   const std::string store = Shown(VEMO_SCHED_CONF_TMP);
   struct stat st;
-  if (platform::StatFile(store, &st) != 0) {
+  if (platform::StatFile(platform::Path::Appliance(VEMO_SCHED_CONF_TMP), &st) != 0) {
     return 0;  // no tasks yet
   }
   if (!S_ISREG(st.st_mode)) {

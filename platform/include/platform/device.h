@@ -15,7 +15,7 @@ class UniqueDevice {
   // A handle that holds no device.
   UniqueDevice() : env_(Env::Current()), fd_(-1) {}
   // Opens the resolved device path `path` through the current environment; check ok().
-  UniqueDevice(const std::string& path, int flags)
+  UniqueDevice(const Path& path, int flags)
       : env_(Env::Current()), fd_(env_->DeviceOpen(path, flags)) {}
   UniqueDevice(UniqueDevice&& other) noexcept
       : env_(other.env_), fd_(std::exchange(other.fd_, -1)) {}

@@ -10,6 +10,7 @@
 #ifndef VEMO_PLATFORM_ENV_H_
 #define VEMO_PLATFORM_ENV_H_
 
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/types.h>
 
@@ -18,6 +19,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/path.h"
 
 namespace vemo::platform {
 
@@ -45,9 +49,9 @@ class Env {
   // The root directory: "" for the real appliance, else an absolute directory path.
   virtual const std::string& Root() const = 0;
 
-  // Resolves an appliance path. Absolute paths are placed beneath the root; relative
-  // paths are returned as they stand. A path whose ".." components would climb above
-  // "/" is refused: the result is "" (which no file operation accepts).
+  // Resolves an appliance path as `Path::Appliance` describes: absolute paths beneath
+  // the root, symbolic links of their folders followed as if the root were "/", ".."
+  // stopping at the root; relative paths as they stand. "" when it cannot be resolved.
   virtual std::string Resolve(std::string_view path) const = 0;
 
   // The program to run for an absolute path: its executable stand-in beneath the root, else
@@ -62,6 +66,45 @@ class Env {
   // statfs(2) of an appliance path, with the simulation's free space where one is set.
   // Returns 0, or -1 with errno set.
   virtual int StatFs(const char* path, struct statfs* out) const = 0;
+
+  // Files and folders: every file and folder operation of the system's code. Each does
+  // what the POSIX call named beside it does, with its result and errno. Operations on
+  // a path that follow symbolic links follow a last component that is a link beneath
+  // the root as if the root were "/"; those that act on names (unlink, rename, link,
+  // mkdir, rmdir, lstat) act on the name itself. A descriptor from FileOpen is used and
+  // closed only through these calls; streams over it come from `File::Stream`.
+  virtual int FileOpen(const Path& path, int flags, mode_t mode) = 0;               // open
+  virtual ssize_t FileRead(int fd, void* buffer, size_t size) = 0;                  // read
+  virtual ssize_t FileWrite(int fd, const void* buffer, size_t size) = 0;           // write
+  virtual ssize_t FileReadAt(int fd, void* buffer, size_t size, off_t offset) = 0;  // pread
+  virtual ssize_t FileWriteAt(int fd, const void* buffer, size_t size, off_t offset) = 0;
+  virtual off_t FileSeek(int fd, off_t offset, int whence) = 0;                // lseek
+  virtual int FileSync(int fd) = 0;                                            // fsync
+  virtual int FileTruncate(int fd, off_t length) = 0;                          // ftruncate
+  virtual int FileStatus(int fd, struct stat* out) = 0;                        // fstat
+  virtual int FileChangeMode(int fd, mode_t mode) = 0;                         // fchmod
+  virtual int FileChangeOwner(int fd, uid_t uid, gid_t gid) = 0;               // fchown
+  virtual int FileLock(int fd, int operation) = 0;                             // flock
+  virtual int FileClose(int fd) = 0;                                           // close
+  virtual int Rename(const Path& from, const Path& to) = 0;                    // rename
+  virtual int Link(const Path& existing, const Path& name) = 0;                // link
+  virtual int Unlink(const Path& path) = 0;                                    // unlink
+  virtual int MakeDirectory(const Path& path, mode_t mode) = 0;                // mkdir
+  virtual int RemoveDirectory(const Path& path) = 0;                           // rmdir
+  virtual int Status(const Path& path, struct stat* out) = 0;                  // stat
+  virtual int LinkStatus(const Path& path, struct stat* out) = 0;              // lstat
+  virtual int ChangeMode(const Path& path, mode_t mode) = 0;                   // chmod
+  virtual int SetTimes(const Path& path, const struct timespec times[2]) = 0;  // utimensat
+  // The names of a folder's entries ("." and ".." left out), in the order the folder
+  // gives them, as opendir/readdir.
+  virtual int ListDirectory(const Path& path, std::vector<std::string>* names) = 0;
+  // Makes the names created, removed or renamed in the folder `path` durable (fsync of
+  // the folder).
+  virtual int SyncDirectory(const Path& path) = 0;
+  // The path that operations following links use for `path`: its last component's
+  // symbolic links followed beneath the root (for the libraries that open files
+  // themselves). `path` as it stands outside a root.
+  virtual Path Followed(const Path& path) const = 0;
 
   // A system call that only the appliance's kernel has (405 flash buffer, 402 and
   // 419 to 421 extended status). Returns the call's result, or -1 with errno set;
@@ -94,7 +137,7 @@ class Env {
   // and behaves as the appliance's kernel would. Results and errno as open(2), read(2),
   // write(2), ioctl(2) and close(2); a descriptor from DeviceOpen is used and closed
   // only through these calls.
-  virtual int DeviceOpen(const std::string& path, int flags) = 0;
+  virtual int DeviceOpen(const Path& path, int flags) = 0;
   virtual ssize_t DeviceRead(int fd, void* buffer, size_t size) = 0;
   virtual ssize_t DeviceWrite(int fd, const void* buffer, size_t size) = 0;
   virtual int DeviceIoctl(int fd, unsigned long request, void* argument) = 0;

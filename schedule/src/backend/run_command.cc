@@ -49,7 +49,7 @@ std::string FindProgram(const std::string& name) {
     const std::string dir = dirs.substr(start, end - start);
     start = end + 1;
     const std::string program = dir.empty() ? "" : env->Program(dir + "/" + name);
-    if (!program.empty() && platform::IsExecutableFile(program)) {
+    if (!program.empty() && platform::IsExecutableFile(platform::Path::Host(program))) {
       return program;
     }
   }

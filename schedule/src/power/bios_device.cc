@@ -5,7 +5,7 @@
 namespace vemo::schedule {
 
 platform::UniqueDevice OpenBios() {
-  return platform::UniqueDevice(platform::Env::Current()->Resolve(kBiosDevice), O_RDWR);
+  return platform::UniqueDevice(platform::Path::Appliance(kBiosDevice), O_RDWR);
 }
 
 }  // namespace vemo::schedule

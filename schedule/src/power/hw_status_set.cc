@@ -65,7 +65,7 @@ void VEMOUART2Setup(vemo::platform::UniqueDevice& port) {
 }
 
 int SendOverSerialPort(int code) {
-  vemo::platform::UniqueDevice port(vemo::platform::Env::Current()->Resolve(kSerialPort),
+  vemo::platform::UniqueDevice port(vemo::platform::Path::Appliance(kSerialPort),
                                     O_RDWR | O_NOCTTY);
   if (!port.ok()) {
     vemo::Log(LOG_ERR, "open uart2 error, error=(%d)%s", errno, std::strerror(errno));

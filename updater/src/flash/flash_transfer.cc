@@ -29,7 +29,8 @@ std::optional<FlashTransfer> OpenFlashTransfer(const char* operation, const char
     LogTransferError(operation, __LINE__, "open", source);
     return std::nullopt;
   }
-  transfer.device = vemo::platform::UniqueDevice(transfer.device_path, device_flags);
+  transfer.device =
+      vemo::platform::UniqueDevice(vemo::platform::Path::Host(transfer.device_path), device_flags);
   if (!transfer.device.ok()) {
     LogTransferError(operation, __LINE__, "open", transfer.device_path.c_str());
     return std::nullopt;

@@ -13,7 +13,7 @@ vemo::platform::UniqueDevice OpenMtdForChange(const char* operation, int line, c
     return vemo::platform::UniqueDevice();
   }
   *path = vemo::platform::Env::Current()->Resolve(szDevice);
-  vemo::platform::UniqueDevice device(*path, O_RDWR);
+  vemo::platform::UniqueDevice device(vemo::platform::Path::Host(*path), O_RDWR);
   if (!device.ok()) {
     vemo::Log(LOG_ERR, "%s(%d): fail to open mtd device %s, errno = %d", operation, line,
               path->c_str(), errno);

@@ -14,7 +14,7 @@ int VEMOMTDGetDeviceInfo(const char* szDevice, mtd_info_user* pInfo, int cbInfo)
     return -1;
   }
   std::memset(pInfo, 0, sizeof(mtd_info_user));
-  vemo::platform::UniqueDevice device(vemo::platform::Env::Current()->Resolve(szDevice), O_RDONLY);
+  vemo::platform::UniqueDevice device(vemo::platform::Path::Appliance(szDevice), O_RDONLY);
   if (!device.ok()) {
     vemo::Log(LOG_ERR, "%s(%d): fail to open mtd device, errno = %d", __func__, __LINE__, errno);
     return -1;

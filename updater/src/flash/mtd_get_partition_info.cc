@@ -14,7 +14,7 @@ int VEMOMTDGetPartitionInfo(const char* szDevice, FisEntry* pBuffer, int cbBuffe
     return -1;
   }
   const std::string path = vemo::platform::Env::Current()->Resolve(szDevice);
-  vemo::platform::UniqueDevice device(path, O_RDONLY);
+  vemo::platform::UniqueDevice device(vemo::platform::Path::Host(path), O_RDONLY);
   if (!device.ok()) {
     vemo::Log(LOG_ERR, "%s(%d): fail to open mtd device, errno = %d", __func__, __LINE__, errno);
     return -1;

@@ -47,8 +47,7 @@ int ShowFlash(std::FILE* out, bool* flagged) {
   const int count = ReadFlashRecords(&records);
   if (count < 0) {
     errno = 0;
-    const platform::UniqueDevice device(platform::Env::Current()->Resolve(gszDevMtdPartition),
-                                        O_RDONLY);
+    const platform::UniqueDevice device(platform::Path::Appliance(gszDevMtdPartition), O_RDONLY);
     const std::string why = device.ok()
                                 ? "It holds no erased record before the device's end"
                                 : std::string("It cannot be opened: ") + std::strerror(errno);

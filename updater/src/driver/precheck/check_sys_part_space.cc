@@ -18,8 +18,7 @@ constexpr int64_t kGrownSectors = 722862;  // what a resizable partition 1 grows
 
 // The RAID system device's size in KB (kept to 32 bits); false when it cannot be read.
 bool RaidDeviceKB(uint32_t* pKB) {
-  vemo::platform::UniqueDevice device(vemo::platform::Env::Current()->Resolve(kRaidDevice),
-                                      O_RDONLY);
+  vemo::platform::UniqueDevice device(vemo::platform::Path::Appliance(kRaidDevice), O_RDONLY);
   if (!device.ok()) {
     vemo::Log(LOG_ERR, "%s:%d Failed to open [%s]", kSource, __LINE__, kRaidDevice);
     return false;

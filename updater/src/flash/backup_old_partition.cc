@@ -37,7 +37,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
 // Copies the partition device at the resolved path `path` whole into the backup file
 // `file` (created or emptied) through the device seam: the bytes copied, or -1 (logged).
 long long CopyPartition(const std::string& path, const std::string& file) {
-  vemo::platform::UniqueDevice source(path, O_RDONLY);
+  vemo::platform::UniqueDevice source(vemo::platform::Path::Host(path), O_RDONLY);
   if (!source.ok()) {
     LogTransferError(kOperation, __LINE__, "open", path.c_str());
     return -1;
@@ -92,8 +92,8 @@ int UPDTBackupOldPartition(const FisEntry* pEntries, int count, FlashProgress* p
   // The directory is made anew; one that cannot be emptied is still used, as every
   // backup file and the manifest are written afresh.
   const std::string directory = BackupDirectory();
-  vemo::platform::RemoveTree(directory);
-  if (vemo::platform::MakeDirectories(directory) != 0) {
+  vemo::platform::RemoveTree(vemo::platform::Path::Host(directory));
+  if (vemo::platform::MakeDirectories(vemo::platform::Path::Host(directory)) != 0) {
     vemo::Log(LOG_ERR, "%s(%d): fail to make [%s]: (%d) %s", __func__, __LINE__, directory.c_str(),
               errno, std::strerror(errno));
     return -1;

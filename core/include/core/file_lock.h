@@ -11,35 +11,42 @@
 
 #include <sys/file.h>
 
-// Lock bits and their files in "/tmp/lock".
-#define VLIBC_LOCK_VEMOINFO 0x800                  // lock_vemoinfo: the settings file
-#define VLIBC_LOCK_PW 0x10                         // lock_pw
-#define VLIBC_LOCK_GR 0x20                         // lock_gr
-#define VLIBC_LOCK_RC 0x80                         // lock_rc
-#define VLIBC_LOCK_HOST 0x100                      // lock_host
-#define VLIBC_LOCK_SMB 0x40                        // lock_smb
-#define VLIBC_LOCK_EXPORTS 0x200                   // lock_exports
-#define VLIBC_LOCK_NW 0x400                        // lock_nw
-#define VLIBC_LOCK_APPLE 0x1000                    // lock_apple
-#define VLIBC_LOCK_SNMP 0x2000                     // lock_snmp
-#define VLIBC_LOCK_WIN 0x4000                      // lock_win
-#define VLIBC_LOCK_TAPEBKP 0x8000                  // lock_tapebkp
-#define VLIBC_LOCK_CONNECT 0x10000                 // lock_connect
-#define VLIBC_LOCK_USBIDMAP 0x20000                // lock_usbidmap
-#define VLIBC_LOCK_DUSERUID 0x40000                // lock_duseruid
-#define VLIBC_LOCK_DUSERGID 0x80000                // lock_dusergid
-#define VLIBC_LOCK_FSTAB 0x100000                  // lock_fstab
-#define VLIBC_LOCK_HOTSWAP 0x200000                // lock_hotswap
-#define VLIBC_LOCK_SPACE 0x400000                  // lock_space
-#define VLIBC_LOCK_TTYS1 0x800000                  // lock_ttys1
-#define VLIBC_LOCK_SRVMGR 0x1000000                // lock_srvmgr
-#define VLIBC_LOCK_VEMOMOUNT 0x2000000             // lock_vemomount
-#define VLIBC_LOCK_LUNBKPTASK 0x4000000            // lock_lunbkptask
-#define VLIBC_LOCK_LUNBKP_ENV 0x8000000            // lock_lunbkp_env
-#define VLIBC_LOCK_PKG 0x10000000                  // lock_pkg
-#define VLIBC_LOCK_FTP_CURRLOG 0x20000000          // lock_ftp_currlog
-#define VLIBC_LOCK_SSHD_REFERNCE 0x40000000        // lock_sshd_refernce
-#define VLIBC_LOCK_SFTP_CURRLOG (-0x7FFFFFFF - 1)  // lock_sftp_currlog (bit 31)
+// The named locks, in the order in which a request takes them: the name of each lock's
+// constant (VLIBC_LOCK_<name>), its bit and its lock file.
+#define VLIBC_LOCK_TABLE(LOCK)                                    \
+  LOCK(VEMOINFO, 0x800, "/tmp/lock/lock_vemoinfo")                \
+  LOCK(PW, 0x10, "/tmp/lock/lock_pw")                             \
+  LOCK(GR, 0x20, "/tmp/lock/lock_gr")                             \
+  LOCK(RC, 0x80, "/tmp/lock/lock_rc")                             \
+  LOCK(HOST, 0x100, "/tmp/lock/lock_host")                        \
+  LOCK(SMB, 0x40, "/tmp/lock/lock_smb")                           \
+  LOCK(EXPORTS, 0x200, "/tmp/lock/lock_exports")                  \
+  LOCK(NW, 0x400, "/tmp/lock/lock_nw")                            \
+  LOCK(APPLE, 0x1000, "/tmp/lock/lock_apple")                     \
+  LOCK(SNMP, 0x2000, "/tmp/lock/lock_snmp")                       \
+  LOCK(WIN, 0x4000, "/tmp/lock/lock_win")                         \
+  LOCK(TAPEBKP, 0x8000, "/tmp/lock/lock_tapebkp")                 \
+  LOCK(CONNECT, 0x10000, "/tmp/lock/lock_connect")                \
+  LOCK(USBIDMAP, 0x20000, "/tmp/lock/lock_usbidmap")              \
+  LOCK(DUSERUID, 0x40000, "/tmp/lock/lock_duseruid")              \
+  LOCK(DUSERGID, 0x80000, "/tmp/lock/lock_dusergid")              \
+  LOCK(FSTAB, 0x100000, "/tmp/lock/lock_fstab")                   \
+  LOCK(HOTSWAP, 0x200000, "/tmp/lock/lock_hotswap")               \
+  LOCK(SPACE, 0x400000, "/tmp/lock/lock_space")                   \
+  LOCK(TTYS1, 0x800000, "/tmp/lock/lock_ttys1")                   \
+  LOCK(SRVMGR, 0x1000000, "/tmp/lock/lock_srvmgr")                \
+  LOCK(VEMOMOUNT, 0x2000000, "/tmp/lock/lock_vemomount")          \
+  LOCK(LUNBKPTASK, 0x4000000, "/tmp/lock/lock_lunbkptask")        \
+  LOCK(LUNBKP_ENV, 0x8000000, "/tmp/lock/lock_lunbkp_env")        \
+  LOCK(PKG, 0x10000000, "/tmp/lock/lock_pkg")                     \
+  LOCK(FTP_CURRLOG, 0x20000000, "/tmp/lock/lock_ftp_currlog")     \
+  LOCK(SSHD_REFERNCE, 0x40000000, "/tmp/lock/lock_sshd_refernce") \
+  LOCK(SFTP_CURRLOG, (-0x7FFFFFFF - 1), "/tmp/lock/lock_sftp_currlog")
+
+// The lock bits, for example VLIBC_LOCK_VEMOINFO (the settings file's lock).
+#define VLIBC_LOCK_BIT(name, bit, file) VLIBC_LOCK_##name = (bit),
+enum { VLIBC_LOCK_TABLE(VLIBC_LOCK_BIT) };
+#undef VLIBC_LOCK_BIT
 
 // Takes every lock of `request` or none, trying every 50 ms for up to `timeout`
 // seconds (once for 0). A lock this process holds shared cannot be asked for
@@ -56,9 +63,10 @@ int VLIBCFileUnlock(int bits);
 // -1 with 0x0C00 (directory) or 0x0900 (a lock file).
 int VLIBCFileLockCheckDir(void);
 
-// Closes every lock file and forgets every hold without unlocking: for a child after
-// fork, so that it keeps none of the parent's lock files open while the parent's locks
-// stay in force. Returns 0, or -1 with 0x0500 when a close failed.
+// Closes every lock file (the named locks' and the stores', core/lock_file.h) and forgets
+// every hold without unlocking: for a child after fork, so that it keeps none of the
+// parent's lock files open while the parent's locks stay in force. Returns 0, or -1 with 0x0500
+// when a close failed.
 int VLIBCFileLockCloseAll(void);
 
 #endif  // VEMO_CORE_FILE_LOCK_H_

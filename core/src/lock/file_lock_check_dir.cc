@@ -23,9 +23,8 @@ int VLIBCFileLockCheckDir(void) {
       return -1;
     }
   }
-  vemo::core::LockEntry* table = vemo::core::LockTable();
-  for (int i = 0; i < vemo::core::kLockCount; ++i) {
-    std::string path = env->Resolve(table[i].path);
+  for (const auto& lock : vemo::core::kNamedLocks) {
+    std::string path = env->Resolve(lock.path);
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       continue;
     }

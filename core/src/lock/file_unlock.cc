@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "core/file_lock.h"
+#include "core/lock_file.h"
 #include "lock/lock_table.h"
 
 namespace {
@@ -8,11 +9,9 @@ constexpr char kSource[] = "file_unlock";
 
 int VLIBCFileUnlock(int bits) {
   const unsigned wanted = static_cast<unsigned>(bits) & ~vemo::core::kLockModeMask;
-  vemo::core::LockEntry* table = vemo::core::LockTable();
   int result = 0;
-  for (int i = 0; i < vemo::core::kLockCount; ++i) {
-    vemo::core::LockEntry& entry = table[i];
-    if ((wanted & entry.bit) && entry.holds > 0 && !vemo::core::ReleaseLock(entry)) {
+  for (const auto& lock : vemo::core::kNamedLocks) {
+    if ((wanted & lock.bit) && !vemo::core::ReleaseLockFile(lock.path)) {
       VLIBCErrorSet(VLIBC_ERR_UNLOCK, kSource, __LINE__);
       result = -1;
     }

@@ -6,7 +6,9 @@
 // crontab lines.
 //
 // Store, crontab and power schedule changes each hold their file's advisory lock across
-// the whole read-modify-write, so that concurrent processes lose no change.
+// the whole read-modify-write, so that concurrent processes lose no change: the lock file
+// beside the file ("/tmp/scheduled_tasks.lock" for the task store, beside its working
+// copy; "/etc/power_sched.conf.lock"; "/etc/crontab.lock"), taken in that order.
 #ifndef VEMO_SCHEDULE_BACKEND_H_
 #define VEMO_SCHEDULE_BACKEND_H_
 

@@ -1,17 +1,19 @@
 #include "backend/store_and_sync.h"
 
+#include "core/lock_file.h"
 #include "core/log.h"
-#include "file/schedule_lock.h"
 #include "schedule/backend.h"
 
 namespace vemo::schedule {
 
-const BackendStore kScheduleStore = {kStoreLock, vemoschedule_set_by_id, vemoschedule_sync};
-const BackendStore kPowerStore = {kPowerLock, vemoautopower_set_by_id, vemoautopower_sync};
+const BackendStore kScheduleStore = {VEMO_SCHED_CONF_TMP, vemoschedule_set_by_id,
+                                     vemoschedule_sync};
+const BackendStore kPowerStore = {VEMO_POWER_SCHED_CONF, vemoautopower_set_by_id,
+                                  vemoautopower_sync};
 
 int StoreAndSync(const BackendStore& store, long id, const VEMO_SCHED_TASK* task,
                  const char* sync_failed, const char* source) {
-  ScheduleLock lock(store.lock);
+  core::StoreLock lock(store.path);
   if (!lock.ok()) {
     return -1;
   }

@@ -9,7 +9,7 @@
 namespace vemo::schedule {
 
 struct BackendStore {
-  const char* lock;  // the store's lock file
+  const char* path;  // the store, whose lock file is beside it
   int (*set_by_id)(long id, const VEMO_SCHED_TASK* task);
   int (*sync)(void);
 };

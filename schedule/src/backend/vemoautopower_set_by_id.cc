@@ -2,8 +2,8 @@
 
 #include "backend/power_task.h"
 #include "core/error.h"
+#include "core/lock_file.h"
 #include "core/log.h"
-#include "file/schedule_lock.h"
 #include "schedule/backend.h"
 
 namespace {
@@ -16,7 +16,7 @@ int vemoautopower_set_by_id(long id, const VEMO_SCHED_TASK* pTask) {
   if (!vemo::schedule::DecodePowerId(id, &kind, &decoded)) {
     return 0;
   }
-  vemo::schedule::ScheduleLock lock(vemo::schedule::kPowerLock);
+  vemo::core::StoreLock lock(VEMO_POWER_SCHED_CONF);
   if (!lock.ok()) {
     return -1;
   }

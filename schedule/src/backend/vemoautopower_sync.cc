@@ -3,8 +3,8 @@
 
 #include "core/error.h"
 #include "core/file_lines.h"
+#include "core/lock_file.h"
 #include "core/log.h"
-#include "file/schedule_lock.h"
 #include "schedule/backend.h"
 #include "schedule/crontab.h"
 
@@ -52,7 +52,7 @@ bool WritePowerOffLines(const std::vector<VEMOPowerEntry>& entries) {
 }  // namespace
 
 int vemoautopower_sync(void) {
-  vemo::schedule::ScheduleLock power_lock(vemo::schedule::kPowerLock);
+  vemo::core::StoreLock power_lock(VEMO_POWER_SCHED_CONF);
   if (!power_lock.ok()) {
     return -1;
   }
@@ -70,7 +70,7 @@ int vemoautopower_sync(void) {
   }
   entries.resize(static_cast<size_t>(count));
   // The power-off lines are rewritten as a whole, so the crontab stays locked throughout.
-  vemo::schedule::ScheduleLock crontab_lock(vemo::schedule::kCrontabLock);
+  vemo::core::StoreLock crontab_lock(VEMO_CRONTAB);
   if (!crontab_lock.ok() || !WritePowerOffLines(entries)) {
     vemo::Log(LOG_ERR, "%s:%d Set Power Off Schedule ERROR! " VEMO_ERROR_FORMAT, kSource, __LINE__,
               VEMO_ERROR_ARGS);

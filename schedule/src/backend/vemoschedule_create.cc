@@ -1,8 +1,8 @@
 #include <cstdio>
 
 #include "backend/store_and_sync.h"
+#include "core/lock_file.h"
 #include "core/log.h"
-#include "file/schedule_lock.h"
 #include "schedule/backend.h"
 
 namespace {
@@ -13,7 +13,7 @@ int vemoschedule_create(PVEMO_SCHED_TASK pTask) {
   VEMO_REQUIRE(pTask != nullptr, "((void *)0) != pTask", -1);
   // The store stays locked from choosing the ID until the task is stored, so that two
   // processes never hand out the same ID.
-  vemo::schedule::ScheduleLock lock(vemo::schedule::kStoreLock);
+  vemo::core::StoreLock lock(VEMO_SCHED_CONF_TMP);
   if (!lock.ok()) {
     return -1;
   }

@@ -7,9 +7,9 @@
 
 #include "core/error.h"
 #include "core/file_rewrite.h"
+#include "core/lock_file.h"
 #include "core/log.h"
 #include "crontab/crond_signal.h"
-#include "file/schedule_lock.h"
 #include "platform/env.h"
 #include "platform/handles.h"
 #include "schedule/backend.h"
@@ -71,7 +71,7 @@ bool Rewrite(const VEMO_SCHED_TASK* tasks) {
 int vemoschedule_sync(void) {
   // The store stays locked until the crontab follows it, so that a synchronisation never
   // writes the lines of a store that another process has changed meanwhile.
-  vemo::schedule::ScheduleLock store_lock(vemo::schedule::kStoreLock);
+  vemo::core::StoreLock store_lock(VEMO_SCHED_CONF_TMP);
   if (!store_lock.ok()) {
     return -1;
   }
@@ -89,7 +89,7 @@ int vemoschedule_sync(void) {
   }
   bool written;
   {
-    vemo::schedule::ScheduleLock lock(vemo::schedule::kCrontabLock);
+    vemo::core::StoreLock lock(VEMO_CRONTAB);
     written = lock.ok() && Rewrite(tasks);
   }
   VEMOSchedTaskListFree(&tasks);

@@ -4,9 +4,9 @@
 
 #include "core/error.h"
 #include "core/file_lines.h"
+#include "core/lock_file.h"
 #include "core/log.h"
 #include "crontab/crond_signal.h"
-#include "file/schedule_lock.h"
 #include "platform/env.h"
 #include "schedule/crontab.h"
 
@@ -20,7 +20,7 @@ int VEMOCrontabLineUpdate(const char* szCommand, const char* szLine, int signal)
     return -1;
   }
   {
-    vemo::schedule::ScheduleLock lock(vemo::schedule::kCrontabLock);
+    vemo::core::StoreLock lock(VEMO_CRONTAB);
     if (!lock.ok()) {
       return -1;
     }

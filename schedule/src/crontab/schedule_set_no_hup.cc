@@ -2,9 +2,9 @@
 
 #include "core/error.h"
 #include "core/file_lines.h"
+#include "core/lock_file.h"
 #include "core/log.h"
 #include "crontab/schedule_line.h"
-#include "file/schedule_lock.h"
 #include "schedule/crontab.h"
 
 namespace {
@@ -18,7 +18,7 @@ int VEMOScheduleSetNoHup(const VEMOSCHEDULE* pSchedule, int append) {
   }
   const std::string line = vemo::schedule::ScheduleLine(*pSchedule);
   if (append) {
-    vemo::schedule::ScheduleLock lock(vemo::schedule::kCrontabLock);
+    vemo::core::StoreLock lock(VEMO_CRONTAB);
     if (!lock.ok()) {
       return -1;
     }

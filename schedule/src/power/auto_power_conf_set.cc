@@ -3,7 +3,7 @@
 
 #include "core/error.h"
 #include "core/file_replace.h"
-#include "file/schedule_lock.h"
+#include "core/lock_file.h"
 #include "power/power_entry_text.h"
 #include "schedule/power.h"
 
@@ -24,7 +24,7 @@ int VEMOAutoPowerConfSet(int kind, int count, const VEMOPowerEntry* pEntries) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::schedule::ScheduleLock lock(vemo::schedule::kPowerLock);
+  vemo::core::StoreLock lock(VEMO_POWER_SCHED_CONF);
   if (!lock.ok()) {
     return -1;
   }

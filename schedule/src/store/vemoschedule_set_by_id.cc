@@ -7,9 +7,9 @@
 #include "core/error.h"
 #include "core/file_replace.h"
 #include "core/file_status.h"
+#include "core/lock_file.h"
 #include "core/log.h"
 #include "core/section.h"
-#include "file/schedule_lock.h"
 #include "platform/env.h"
 #include "schedule/backend.h"
 
@@ -77,7 +77,7 @@ int WriteSection(const char* scratch, const char* section, const VEMO_SCHED_TASK
 int vemoschedule_set_by_id(long id, const VEMO_SCHED_TASK* pTask) {
   char section[32];
   std::snprintf(section, sizeof section, "%ld", id);
-  vemo::schedule::ScheduleLock lock(vemo::schedule::kStoreLock);
+  vemo::core::StoreLock lock(VEMO_SCHED_CONF_TMP);
   if (!lock.ok()) {
     return -1;
   }

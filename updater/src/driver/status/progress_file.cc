@@ -56,7 +56,7 @@ int ProgressFileHold::Write(const char* record) {
   if (!same_file && !Open()) {
     return -1;
   }
-  if (!LockStatusFile(fd_.get(), true)) {
+  if (!vemo::core::LockOpenFile(fd_.get(), LOCK_EX | LOCK_NB, kStatusFileLockWait)) {
     return -2;
   }
   const size_t length = std::strlen(record);
@@ -67,6 +67,6 @@ int ProgressFileHold::Write(const char* record) {
     written = write(fd_.get(), record, length);
   }
   const int result = written == static_cast<ssize_t>(length) ? 0 : -3;
-  flock(fd_.get(), LOCK_UN);
+  vemo::core::UnlockOpenFile(fd_.get());
   return result;
 }

@@ -1,11 +1,14 @@
-// The exclusive lock that every writer of a status file takes around its write, so
-// that a reader taking the same lock never sees half a record.
+// How a writer of a status file waits for the file's exclusive lock, taken around every
+// write so that a reader taking the same lock never sees half a record: tried without
+// blocking, and when busy 20 more times, each refusal followed by a pause of 337
+// microseconds.
 #ifndef VEMO_UPDATER_STATUS_FILE_LOCK_H_
 #define VEMO_UPDATER_STATUS_FILE_LOCK_H_
 
-// Takes the exclusive lock of the open file `fd` without blocking. With `wait`, a busy
-// lock is tried 21 times with 337 microsecond pauses (and one more pause after the last
-// attempt). True when locked.
-bool LockStatusFile(int fd, bool wait);
+#include <chrono>
+
+#include "core/lock_file.h"
+
+inline constexpr vemo::core::LockRetry kStatusFileLockWait{20, std::chrono::microseconds(337)};
 
 #endif  // VEMO_UPDATER_STATUS_FILE_LOCK_H_

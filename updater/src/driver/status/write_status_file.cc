@@ -22,7 +22,8 @@ int UPDTWriteStatusFile(const char* szPath, const char* szText, int fWait) {
     return -1;
   }
   const int fd = fileno(file.get());
-  if (!LockStatusFile(fd, fWait != 0)) {
+  if (!vemo::core::LockOpenFile(fd, LOCK_EX | LOCK_NB,
+                                fWait != 0 ? kStatusFileLockWait : vemo::core::LockRetry{})) {
     return -2;
   }
   const size_t length = std::strlen(szText);
@@ -30,6 +31,6 @@ int UPDTWriteStatusFile(const char* szPath, const char* szText, int fWait) {
   if (std::fwrite(szText, 1, length, file.get()) != length || std::fflush(file.get()) != 0) {
     result = -3;
   }
-  flock(fd, LOCK_UN);
+  vemo::core::UnlockOpenFile(fd);
   return result;
 }

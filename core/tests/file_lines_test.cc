@@ -514,4 +514,42 @@ TEST_F(FileLinesTest, ReadLinesAppendsPiecesOfAtMost1023Bytes) {
   VLIBCSzListFree(list);
 }
 
+// Lines of every length around the 1023-byte piece, NULs and a last line with or without
+// its break: the list holds exactly what fgets with a 1024-byte buffer gives.
+TEST_F(FileLinesTest, ReadLinesGivesThePiecesFgetsGives) {
+  std::mt19937 random(7);
+  for (int file = 0; file < 30; ++file) {
+    std::string text;
+    const int count = static_cast<int>(random() % 20);
+    for (int i = 0; i < count; ++i) {
+      const size_t length = random() % 4 == 0 ? 1020 + random() % 8 : random() % 3000;
+      for (size_t j = 0; j < length; ++j) {
+        text += random() % 100 == 0 ? '\0' : static_cast<char>('a' + random() % 26);
+      }
+      if (i + 1 < count || random() % 2 == 0) {
+        text += '\n';
+      }
+    }
+    root_.Write("/etc/lines", text);
+    std::vector<std::string> expected;
+    std::FILE* in = std::fopen(root_.Host("/etc/lines").c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    char piece[1024];
+    while (std::fgets(piece, sizeof piece, in) != nullptr) {
+      expected.emplace_back(piece);
+    }
+    std::fclose(in);
+
+    VEMO_SZ_LIST* list = VLIBCSzListAlloc(512);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(VLIBCFileReadLines("/etc/lines", &list), 0);
+    std::vector<std::string> got;
+    for (int i = 0; i < list->nItem; ++i) {
+      got.emplace_back(VLIBCSzListGet(list, i));
+    }
+    VLIBCSzListFree(list);
+    EXPECT_EQ(got, expected) << "file " << file;
+  }
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "file/line_reader.h"
+#include "core/line_reader.h"
 
 #include <stdio.h>
 

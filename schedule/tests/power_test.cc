@@ -271,6 +271,15 @@ TEST_F(PowerTest, DamagedScheduleFiles) {
   EXPECT_EQ(read[0].minute, 30);
   EXPECT_EQ(VEMOAutoPowerConfGet(VEMO_POWER_OFF, VEMO_POWER_ENTRY_MAX, read), 0);
 
+  // A long line is one line: a '[' or a digit deep inside it ends no section and makes
+  // no entry.
+  root_.Write(VEMO_POWER_SCHED_CONF, "[Power On schedule]\n#" + std::string(1022, 'x') +
+                                         "[Power Off schedule]\nx" + std::string(1022, ' ') +
+                                         "25102110\n2234117\n");
+  ASSERT_EQ(VEMOAutoPowerConfGet(VEMO_POWER_ON, VEMO_POWER_ENTRY_MAX, read), 1);
+  EXPECT_EQ(read[0].hour, 23);
+  EXPECT_EQ(VEMOAutoPowerConfGet(VEMO_POWER_OFF, VEMO_POWER_ENTRY_MAX, read), -1);
+
   // More than 100 entries: only the first 100 are read.
   std::string many = "[Power On schedule]\n";
   for (int i = 0; i < 150; ++i) {

@@ -4,7 +4,7 @@
 #include "core/appliance_file.h"
 #include "core/error.h"
 #include "core/key_value.h"
-#include "file/line_reader.h"
+#include "core/line_reader.h"
 #include "kv/config_file.h"
 #include "platform/handles.h"
 #include "str/trim_space.h"

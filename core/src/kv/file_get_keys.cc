@@ -7,7 +7,7 @@
 #include "core/key_value.h"
 #include "core/log.h"
 #include "core/str.h"
-#include "file/line_reader.h"
+#include "core/line_reader.h"
 #include "kv/config_file.h"
 #include "platform/handles.h"
 #include "str/trim_space.h"

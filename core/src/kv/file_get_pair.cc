@@ -5,7 +5,7 @@
 #include "core/error.h"
 #include "core/key_value.h"
 #include "core/str.h"
-#include "file/line_reader.h"
+#include "core/line_reader.h"
 #include "kv/config_file.h"
 #include "platform/handles.h"
 

@@ -7,7 +7,7 @@
 #include "core/file_rewrite.h"
 #include "core/key_value.h"
 #include "core/log.h"
-#include "file/line_reader.h"
+#include "core/line_reader.h"
 #include "kv/config_file.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/appliance_file.h"
 #include "core/error.h"
 #include "core/file_lines.h"
-#include "file/line_reader.h"
+#include "core/line_reader.h"
 #include "platform/handles.h"
 
 namespace {

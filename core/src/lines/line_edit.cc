@@ -5,7 +5,7 @@
 #include "core/error.h"
 #include "core/file_lines.h"
 #include "core/file_rewrite.h"
-#include "file/line_reader.h"
+#include "core/line_reader.h"
 
 namespace vemo::core {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "file/line_reader.h"
+#include "core/line_reader.h"
 #include "platform/env.h"
 #include "platform/handles.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/error.h"
 #include "core/section.h"
-#include "file/line_reader.h"
+#include "core/line_reader.h"
 #include "platform/env.h"
 #include "platform/handles.h"
 

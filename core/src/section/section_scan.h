@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "file/line_reader.h"
+#include "core/line_reader.h"
 
 namespace vemo::core {
 

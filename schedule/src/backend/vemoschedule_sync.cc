@@ -1,12 +1,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/error.h"
 #include "core/file_rewrite.h"
+#include "core/line_reader.h"
 #include "core/lock_file.h"
 #include "core/log.h"
 #include "crontab/crond_signal.h"
@@ -22,17 +23,16 @@ constexpr int kCronLineSize = 8192;
 // Copies the crontab's lines that are not task lines, then writes one line per enabled
 // task. false after recording 0x0B00.
 bool WriteCrontab(std::FILE* in, std::FILE* out, const VEMO_SCHED_TASK* tasks) {
-  char* buffer = nullptr;
-  size_t capacity = 0;
-  ssize_t length;
+  vemo::core::LineReader lines(in);
+  std::string_view kept;
   bool ok = true;
-  while (ok && (length = getline(&buffer, &capacity, in)) > 0) {
-    if (std::strstr(buffer, VEMO_SCHED_TASK_PROGRAM) == nullptr) {
-      ok = std::fwrite(buffer, 1, static_cast<size_t>(length), out) == static_cast<size_t>(length);
+  while (ok && lines.Next(&kept)) {
+    // A line is looked at up to its first NUL, as the C string functions see it.
+    if (std::strstr(kept.data(), VEMO_SCHED_TASK_PROGRAM) == nullptr) {
+      ok = std::fwrite(kept.data(), 1, kept.size(), out) == kept.size();
     }
   }
-  std::free(buffer);
-  ok = ok && std::ferror(in) == 0;
+  ok = ok && !lines.failed();
   char line[kCronLineSize];
   for (const VEMO_SCHED_TASK* task = tasks; ok && task != nullptr; task = task->Next) {
     if (task->State != VEMO_SCHED_TASK_ENABLED) {

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/error.h"
+#include "core/line_reader.h"
 #include "core/section.h"
 #include "platform/env.h"
 #include "platform/handles.h"
@@ -13,7 +15,6 @@
 
 namespace {
 constexpr char kSource[] = "auto_power_conf_get";
-constexpr int kLineSize = 1024;
 }  // namespace
 
 int VEMOAutoPowerConfGet(int kind, int max, VEMOPowerEntry* pEntries) {
@@ -31,19 +32,21 @@ int VEMOAutoPowerConfGet(int kind, int max, VEMOPowerEntry* pEntries) {
     return -1;
   }
   const char* section = vemo::schedule::PowerSectionName(kind);
-  char line[kLineSize];
+  vemo::core::LineReader lines(in.get());
+  std::string_view line;
   bool found = false;
-  while (!found && std::fgets(line, sizeof line, in.get()) != nullptr) {
-    found = VLIBCFileMatchSection(line, static_cast<int>(std::strlen(line)), section) == 1;
+  while (!found && lines.Next(&line)) {
+    found = VLIBCFileMatchSection(line.data(), static_cast<int>(std::strlen(line.data())),
+                                  section) == 1;
   }
   if (!found) {
     VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
     return -1;
   }
   int count = 0;
-  while (count < max && std::fgets(line, sizeof line, in.get()) != nullptr && line[0] != '[') {
+  while (count < max && lines.Next(&line) && line[0] != '[') {
     if (std::isdigit(static_cast<unsigned char>(line[0]))) {
-      const auto value = static_cast<uint32_t>(std::strtoul(line, nullptr, 10));
+      const auto value = static_cast<uint32_t>(std::strtoul(line.data(), nullptr, 10));
       pEntries[count++] = vemo::schedule::UnpackPowerEntry(value);
     }
   }

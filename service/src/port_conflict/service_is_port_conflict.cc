@@ -10,9 +10,9 @@
 #include "core/container_handle.h"
 #include "core/file_status.h"
 #include "core/key_value.h"
+#include "core/line_reader.h"
 #include "core/log.h"
 #include "core/section.h"
-#include "line_buffer.h"
 #include "owned_lists.h"
 #include "platform/env.h"
 #include "platform/handles.h"
@@ -234,9 +234,9 @@ void Check::SocketPorts(const char* const files[2], std::vector<bool>* in_use) c
                 errno);
       continue;
     }
-    vemo::service::LineBuffer buffer;
+    vemo::core::LineReader lines(file.get());
     std::string_view line;
-    while (buffer.Next(file.get(), &line)) {
+    while (lines.Next(&line)) {
       // "  12: 0100007F:1F90 00000000:0000 0A ...": the local port follows the address.
       unsigned int port = 0;
       if (std::sscanf(line.data(), "%*d: %*64[0-9A-Fa-f]:%X", &port) == 1 && port <= 65535) {

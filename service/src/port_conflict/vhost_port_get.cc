@@ -5,8 +5,8 @@
 
 #include "core/file_status.h"
 #include "core/key_value.h"
+#include "core/line_reader.h"
 #include "core/log.h"
-#include "line_buffer.h"
 #include "platform/env.h"
 #include "platform/handles.h"
 #include "port_text.h"
@@ -50,11 +50,11 @@ int VEMOVHostPortGet(const char* szFile, int* pPorts, int cPorts) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return -1;
   }
-  vemo::service::LineBuffer buffer;
+  vemo::core::LineReader lines(file.get());
   std::string_view line;
   int listens = 0;
   int found = 0;
-  while (buffer.Next(file.get(), &line)) {
+  while (lines.Next(&line)) {
     line = vemo::service::TrimBlanks(line);
     if (line.substr(0, 6) != "Listen") {
       continue;
@@ -75,7 +75,7 @@ int VEMOVHostPortGet(const char* szFile, int* pPorts, int cPorts) {
       pPorts[found++] = port;
     }
   }
-  if (std::ferror(file.get())) {
+  if (lines.failed()) {
     VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
     return -1;
   }

@@ -1,4 +1,6 @@
-// Reading a text file line by line, each line whole whatever its length. The file is
+// Reading a text file line by line, each line whole whatever its length and whatever
+// bytes it holds (NULs included), the last one also without a line break: the system's
+// one line reader, for files and for the output of commands alike. The file is
 // read in large chunks and the lines are found in them with memchr, so a line costs no
 // call into the stream; the reader reads ahead, so the stream's position is only known
 // again after the reader reached the end of the file (or after a seek).

@@ -4,8 +4,8 @@
 // next.
 #include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "core/appliance_file.h"
 #include "core/file_status.h"
 #include "core/key_value.h"
+#include "core/line_reader.h"
 #include "json_text.h"
 #include "platform/env.h"
 #include "updater/flash_backup.h"
@@ -47,14 +48,18 @@ std::string ReadAppliance(const char* path) {
 // The outcome of the last update run in the update log: its error code (0 for a
 // success), or -1 when the log records none.
 int LoggedOutcome() {
-  std::istringstream log(ReadAppliance("/var/log/vemoupdate.log"));
+  const platform::UniqueFile log = core::OpenForReading("/var/log/vemoupdate.log");
+  if (!log) {
+    return -1;
+  }
   int outcome = -1;
-  for (std::string line; std::getline(log, line);) {
+  core::LineReader lines(log.get());
+  for (std::string_view line; lines.Next(&line);) {
     const size_t failed = line.find("Failed to accomplish the update! (errno = ");
-    if (line.find("Congratulation!! The update has been completed!!") != std::string::npos) {
+    if (line.find("Congratulation!! The update has been completed!!") != std::string_view::npos) {
       outcome = 0;
-    } else if (failed != std::string::npos) {
-      outcome = std::atoi(line.c_str() + failed + 42);
+    } else if (failed != std::string_view::npos) {
+      outcome = std::atoi(line.data() + failed + 42);
     }
   }
   return outcome;

@@ -46,6 +46,11 @@ class LineReader {
   bool out_of_memory_ = false;
 };
 
+// `line` without its trailing line break, when it has one.
+inline std::string_view WithoutLineBreak(std::string_view line) {
+  return !line.empty() && line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
+}
+
 }  // namespace vemo::core
 
 #endif  // VEMO_CORE_LINE_READER_H_

@@ -19,10 +19,7 @@ bool ReadPsListing(const char* options, std::vector<std::string>* lines) {
   LineReader reader(ps.get());
   std::string_view line;
   while (reader.Next(&line)) {
-    if (line.back() == '\n') {
-      line.remove_suffix(1);
-    }
-    lines->emplace_back(line);
+    lines->emplace_back(WithoutLineBreak(line));
   }
   return !reader.failed();
 }

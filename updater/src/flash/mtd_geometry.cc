@@ -2,17 +2,25 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
+#include <cstdio>
+#include <string>
+#include <string_view>
 
+#include "core/line_reader.h"
 #include "platform/env.h"
+#include "platform/handles.h"
 
 namespace {
 
+// The first line of the file `path` without its line break; "" when it cannot be read.
 std::string ReadLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
+  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
+  if (!in) {
+    return "";
+  }
+  vemo::core::LineReader reader(in.get());
+  std::string_view line;
+  return reader.Next(&line) ? std::string(vemo::core::WithoutLineBreak(line)) : "";
 }
 
 // The decimal number of a whole line; false when the line is anything else.

@@ -1,14 +1,18 @@
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/line_reader.h"
 #include "core/log.h"
 #include "flash/backup_directory.h"
 #include "flash/host_checksum.h"
+#include "platform/handles.h"
 #include "updater/flash_backup.h"
 
 namespace {
@@ -94,7 +98,7 @@ int UPDTReadBackupManifest(const char* szBackupDir, BackupManifest* pManifest) {
     return Fail(VLIBC_ERR_BAD_PARAMETER, __LINE__);
   }
   const std::string path = BackupManifestFile(szBackupDir);
-  std::ifstream in(path);
+  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
   if (!in) {
     vemo::Log(LOG_ERR, "%s(%d): no manifest [%s]: the backup is not complete", __func__, __LINE__,
               path.c_str());
@@ -102,11 +106,13 @@ int UPDTReadBackupManifest(const char* szBackupDir, BackupManifest* pManifest) {
   }
   std::memset(pManifest, 0, sizeof *pManifest);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
+  vemo::core::LineReader reader(in.get());
+  for (std::string_view line; reader.Next(&line);) {
+    lines.emplace_back(vemo::core::WithoutLineBreak(line));
   }
   uint32_t count = 0;
-  bool sound = lines.size() >= 3 && lines[0] == "vemo flash backup 1" && lines.back() == "end";
+  bool sound = !reader.failed() && lines.size() >= 3 && lines[0] == "vemo flash backup 1" &&
+               lines.back() == "end";
   if (sound) {
     const std::vector<std::string> directory = Fields(lines[1]);
     sound = directory.size() == 3 && directory[0] == "directory" &&

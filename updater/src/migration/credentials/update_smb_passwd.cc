@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/file_replace.h"
+#include "core/line_reader.h"
 #include "core/log.h"
 #include "migration/credentials/credential_steps.h"
 #include "platform/env.h"
@@ -52,16 +53,13 @@ int UpdateSmbPasswd(void) {
   }
   std::string kept;
   int lines = 0;
-  char* line = nullptr;
-  size_t capacity = 0;
-  for (ssize_t length; (length = getline(&line, &capacity, in.get())) >= 0; ++lines) {
-    const std::string_view text(line, static_cast<size_t>(length));
+  vemo::core::LineReader reader(in.get());
+  for (std::string_view text; reader.Next(&text); ++lines) {
     if (!IsSystemAccount(text)) {
       kept += text;
     }
   }
-  std::free(line);
-  if (std::ferror(in.get()) != 0) {
+  if (reader.failed()) {
     vemo::Log(LOG_ERR, "%s:%d read smbpasswd failed (%m) %d", kSource, __LINE__, lines);
     return -1;
   }

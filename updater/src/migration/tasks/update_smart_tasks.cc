@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "core/file_replace.h"
 #include "core/file_status.h"
+#include "core/line_reader.h"
 #include "core/log.h"
 #include "migration/tasks/disk_path.h"
 #include "migration/tasks/shell_text.h"
@@ -49,19 +50,11 @@ int ReadLines(std::vector<std::string>* lines) {
   if (opened == vemo::core::OpenResult::kFailed) {
     return file.in && S_ISDIR(file.st.st_mode) ? EISDIR : errno;
   }
-  std::FILE* in = file.in.get();
-  std::string line;
-  for (int c; (c = std::fgetc(in)) != EOF;) {
-    line += static_cast<char>(c);
-    if (c == '\n') {
-      lines->push_back(std::move(line));
-      line.clear();
-    }
+  vemo::core::LineReader reader(file.in.get());
+  for (std::string_view line; reader.Next(&line);) {
+    lines->emplace_back(line);
   }
-  if (!line.empty()) {
-    lines->push_back(std::move(line));
-  }
-  return std::ferror(in) != 0 ? errno : 0;
+  return reader.failed() ? errno : 0;
 }
 
 std::string TaskName(const char* disk_path) {

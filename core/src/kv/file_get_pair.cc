@@ -4,8 +4,8 @@
 #include "core/container_handle.h"
 #include "core/error.h"
 #include "core/key_value.h"
-#include "core/str.h"
 #include "core/line_reader.h"
+#include "core/str.h"
 #include "kv/config_file.h"
 #include "platform/handles.h"
 

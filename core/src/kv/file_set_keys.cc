@@ -6,8 +6,8 @@
 #include "core/error.h"
 #include "core/file_rewrite.h"
 #include "core/key_value.h"
-#include "core/log.h"
 #include "core/line_reader.h"
+#include "core/log.h"
 #include "kv/config_file.h"
 
 namespace {

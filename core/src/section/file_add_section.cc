@@ -1,8 +1,8 @@
 #include <unistd.h>
 
 #include "core/error.h"
-#include "core/section.h"
 #include "core/line_reader.h"
+#include "core/section.h"
 #include "platform/env.h"
 #include "platform/handles.h"
 

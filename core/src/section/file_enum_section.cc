@@ -1,7 +1,7 @@
 #include "core/appliance_file.h"
 #include "core/error.h"
-#include "core/section.h"
 #include "core/line_reader.h"
+#include "core/section.h"
 #include "platform/handles.h"
 #include "section/section_scan.h"
 

@@ -3,8 +3,8 @@
 #include "core/appliance_file.h"
 #include "core/error.h"
 #include "core/file_rewrite.h"
-#include "core/section.h"
 #include "core/line_reader.h"
+#include "core/section.h"
 #include "kv/config_file.h"
 
 namespace {

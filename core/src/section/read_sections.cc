@@ -2,9 +2,9 @@
 
 #include "core/appliance_file.h"
 #include "core/error.h"
+#include "core/line_reader.h"
 #include "core/section.h"
 #include "core/section_reader.h"
-#include "core/line_reader.h"
 #include "kv/config_file.h"
 #include "platform/handles.h"
 #include "section/section_scan.h"

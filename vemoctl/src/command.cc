@@ -1,7 +1,6 @@
 #include "vemoctl/command.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -19,8 +18,8 @@ constexpr char kToolHelp[] =
     "Inspects the appliance it runs on, or the simulated appliance beneath a root.\n"
     "\n"
     "options before the command:\n"
-    "  --root DIR     the appliance beneath DIR (as VEMO_SYSROOT=DIR); a root that does\n"
-    "                 not exist is refused\n"
+    "  --root DIR     the simulated appliance beneath DIR, for the programs it starts too\n"
+    "                 (development builds only); a root that does not exist is refused\n"
     "  -h, --help     this help; after a command, that command's help\n"
     "  --version      the tool's version\n"
     "\n"
@@ -195,9 +194,9 @@ int RunCommand(const Args& args) {
       if (root.empty()) {
         return UsageError("--root needs a directory");
       }
-      // The platform layer reads the root from the environment at its first use, which
-      // comes later; programs the tool starts see the same root.
-      setenv("VEMO_SYSROOT", root.c_str(), 1);
+      if (!platform::UseRoot(root)) {
+        return UsageError("--root: this build acts on the appliance it runs on only");
+      }
       continue;
     }
     return UsageError("unknown option " + arg);

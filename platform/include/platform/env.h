@@ -7,6 +7,8 @@
 // and the simulated appliance, a directory named by VEMO_SYSROOT beneath which every
 // appliance path lives and whose ".sim.conf" holds the simulation's settings.
 // Everything else in the system reaches these edges only through `Env::Current()`.
+// The shipped build (VEMO_SHIPPED) holds the real appliance only: no simulation, and
+// neither VEMO_SYSROOT nor VEMO_SYSLOG_FILE is read.
 #ifndef VEMO_PLATFORM_ENV_H_
 #define VEMO_PLATFORM_ENV_H_
 
@@ -43,7 +45,8 @@ class Env {
   // keeps ownership of `env`, which must outlive its use.
   static Env* Install(Env* env);
 
-  // Builds the environment described by the variables VEMO_SYSROOT and VEMO_SYSLOG_FILE.
+  // Builds the environment described by the variables VEMO_SYSROOT and VEMO_SYSLOG_FILE;
+  // in the shipped build, the real appliance with syslog(3) whatever they say.
   static std::unique_ptr<Env> FromEnvironment();
 
   // The root directory: "" for the real appliance, else an absolute directory path.
@@ -149,7 +152,7 @@ class Env {
 std::unique_ptr<Env> NewApplianceEnv(std::string syslog_file);
 
 // The simulated appliance beneath `root` (an existing directory), with its settings
-// read once from "<root>/.sim.conf".
+// read once from "<root>/.sim.conf". Not in the shipped build.
 std::unique_ptr<Env> NewSimulatedEnv(std::string root, std::string syslog_file);
 
 // Whether the process's root can be used: true for the real appliance and for a root
@@ -157,6 +160,10 @@ std::unique_ptr<Env> NewSimulatedEnv(std::string root, std::string syslog_file);
 // (VEMO_SYSROOT) <why>" on stderr and returns false; the program then stops before it
 // reads or writes anything.
 bool RootUsable(std::string_view program);
+
+// Makes `dir` the root of the process (before the environment's first use) and of the
+// programs it starts, as VEMO_SYSROOT does. False in the shipped build, which has none.
+bool UseRoot(const std::string& dir);
 
 // The appliance path that names the host path `path` (the inverse of Resolve): `path`
 // without the root when it lies beneath the root, else `path` as it stands.

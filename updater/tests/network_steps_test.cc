@@ -1,6 +1,8 @@
 // Black-box tests of the network steps: the wireless files on models without PCI
 // wireless, the guest network bridge and its DHCP server, and the heartbeat of the
 // "Norvanta" dynamic DNS record.
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +57,26 @@ TEST_F(NetworkStepsTest, WirelessFilesGoOnModelsWithoutPciWireless) {
   }
   // With the files gone the check still succeeds.
   EXPECT_EQ(Migrate("before_network_start", 3300), 0);
+}
+
+// A link beneath the root is followed as if the root were "/": an absolute target names
+// a folder beneath the root, never the development machine's own folder of that path.
+TEST_F(NetworkStepsTest, WirelessCheckLeavesTheHostBehindALinkAlone) {
+  const TempRoot host;  // a folder of the machine, outside the root
+  const std::string host_dhcpd = host.root() + "/dhcpd";
+  const std::vector<std::pair<std::string, std::string>> kHostFiles = {
+      {host_dhcpd + "/dhcpd-lbr0-lbr0.info", "enable=\"yes\"\n"},
+      {host_dhcpd + "/dhcpd-lbr0-lbr0.conf", "interface=lbr0\n"},
+  };
+  for (const auto& [path, content] : kHostFiles) {
+    WriteHostFile(path, content);
+  }
+  root_.Write(kDefaults, "support_pci_wifi=\"no\"\nmaxlanport=\"2\"\n");
+  ASSERT_EQ(symlink(host_dhcpd.c_str(), root_.Host("/etc/dhcpd").c_str()), 0);
+  EXPECT_EQ(Migrate("before_network_start", 3300), 0);
+  for (const auto& [path, content] : kHostFiles) {
+    EXPECT_EQ(ReadHostFile(path), content) << path;
+  }
 }
 
 std::string GuestConf(const std::string& first, const std::string& last, const std::string& mask,

@@ -5,7 +5,7 @@
 #include "core/key_value.h"
 #include "core/log.h"
 #include "driver/version/version_keys.h"
-#include "platform/env.h"
+#include "platform/path.h"
 #include "updater/migration.h"
 
 namespace {
@@ -53,7 +53,7 @@ int UPDTUpdateConfig(const char* szVersionFile, const char* szEvent, int fFlagge
   char szBuild[64] = {};
   if (VLIBCFileGetKeyValue(szVersionFile, "buildnumber", szBuild, sizeof szBuild, 0) < 1) {
     // A path that the root refuses resolves to nothing: the message shows it as given.
-    const std::string resolved = vemo::platform::Env::Current()->Resolve(szVersionFile);
+    const std::string resolved = vemo::platform::Path::Appliance(szVersionFile).str();
     vemo::Log(LOG_ERR, "%s:%d failed to get buildnumber from %s", kSource, __LINE__,
               resolved.empty() ? szVersionFile : resolved.c_str());
     std::fprintf(stderr, "updater: no buildnumber in the version file %s\n",

@@ -10,8 +10,8 @@
 #include "core/line_reader.h"
 #include "core/log.h"
 #include "migration/credentials/credential_steps.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -46,14 +46,15 @@ bool IsSystemAccount(std::string_view line) {
 }  // namespace
 
 int UpdateSmbPasswd(void) {
-  vemo::platform::UniqueFile in(
-      std::fopen(vemo::platform::Env::Current()->Resolve(kSmbPasswd).c_str(), "r"));
-  if (!in) {
+  const vemo::platform::Path path = vemo::platform::Path::Appliance(kSmbPasswd);
+  vemo::platform::File file = vemo::platform::File::OpenStream(path, "r");
+  std::FILE* in = file ? file.Stream("r") : nullptr;
+  if (in == nullptr) {
     return -1;
   }
   std::string kept;
   int lines = 0;
-  vemo::core::LineReader reader(in.get());
+  vemo::core::LineReader reader(in);
   for (std::string_view text; reader.Next(&text); ++lines) {
     if (!IsSystemAccount(text)) {
       kept += text;
@@ -68,8 +69,7 @@ int UpdateSmbPasswd(void) {
     if (VLIBCErrorCode() == VLIBC_ERR_OPEN) {
       vemo::Log(LOG_ERR, "%s:%d mkstemp tmpfile failed, %m", kSource, __LINE__);
     } else {
-      vemo::Log(LOG_ERR, "%s:%d write [%s] failed (%m) %d", kSource, __LINE__,
-                vemo::platform::Env::Current()->Resolve(kSmbPasswd).c_str(), lines);
+      vemo::Log(LOG_ERR, "%s:%d write [%s] failed (%m) %d", kSource, __LINE__, path.c_str(), lines);
     }
     return -1;
   }

@@ -7,7 +7,7 @@
 #include "core/section.h"
 #include "migration/network/ddns.h"
 #include "migration/network/ddns_files.h"
-#include "platform/env.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int VEMODDNSConfigGet(const char* szProvider, VEMO_DDNS_CONFIG* pConfig) {
   const int entries = VLIBCFileGetSection(file, szProvider, section.ref());
   if (entries < 0) {
     vemo::Log(LOG_ERR, "%s(%s:%d): Failed to get section %s from %s\n", kFunction, kSource,
-              __LINE__, szProvider, vemo::platform::Env::Current()->Resolve(file).c_str());
+              __LINE__, szProvider, vemo::platform::Path::Appliance(file).c_str());
     return -1;
   }
   if (entries == 0) {

@@ -1,4 +1,3 @@
-#include <unistd.h>
 
 #include <cstring>
 
@@ -8,7 +7,8 @@
 #include "core/section.h"
 #include "migration/network/ddns.h"
 #include "migration/network/ddns_files.h"
-#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 
 namespace {
 constexpr char kSource[] = "ddns_config_set";
@@ -64,7 +64,7 @@ int VEMODDNSConfigSet(const char* szProvider, const VEMO_DDNS_CONFIG* pConfig) {
   }
   const char* file = DdnsFileOf(szProvider);
   if (std::strcmp(szProvider, kDdnsTempProvider) == 0) {
-    unlink(vemo::platform::Env::Current()->Resolve(kDdnsTemp).c_str());
+    vemo::platform::RemoveFile(vemo::platform::Path::Appliance(kDdnsTemp));
   } else if (VLIBCFileExist(file)) {
     const int replaced =
         VLIBCFileSetSection(file, szProvider, nullptr, section.get(), kDdnsSectionFormat);

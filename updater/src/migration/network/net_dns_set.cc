@@ -1,10 +1,6 @@
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "core/file_lock.h"
@@ -15,7 +11,8 @@
 #include "core/proc.h"
 #include "migration/network/dns_server_address.h"
 #include "migration/network/net.h"
-#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "service/net_service.h"
 
 namespace {
@@ -29,13 +26,11 @@ constexpr int kLockWaitSeconds = 5;
 
 // The content of an appliance file; nothing when it cannot be read.
 std::optional<std::string> Content(const char* path) {
-  std::ifstream in(vemo::platform::Env::Current()->Resolve(path), std::ios::binary);
-  if (!in) {
+  std::string content;
+  if (vemo::platform::ReadFile(vemo::platform::Path::Appliance(path), &content) != 0) {
     return std::nullopt;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  return content;
 }
 
 // The DDNS daemons reread the resolver on HUP, when they run.
@@ -61,15 +56,14 @@ int UpdateResolver(const char* source) {
     return -1;
   }
   int result = 0;
+  const vemo::platform::Path resolver = vemo::platform::Path::Appliance(kResolver);
   // The new resolver replaces the old one whole: a failed copy leaves the old one.
   if (VLIBCFileCopy(source, kResolver) < 0) {
-    vemo::Log(LOG_ERR, "%s:%d copy %s form %s failed: %m", kSource, __LINE__,
-              vemo::platform::Env::Current()->Resolve(kResolver).c_str(),
-              vemo::platform::Env::Current()->Resolve(source).c_str());
+    vemo::Log(LOG_ERR, "%s:%d copy %s form %s failed: %m", kSource, __LINE__, resolver.c_str(),
+              vemo::platform::Path::Appliance(source).c_str());
     result = -1;
-  } else if (chmod(vemo::platform::Env::Current()->Resolve(kResolver).c_str(), 0644) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d chmod %s failed: %m", kSource, __LINE__,
-              vemo::platform::Env::Current()->Resolve(kResolver).c_str());
+  } else if (vemo::platform::ChangeMode(resolver, 0644) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d chmod %s failed: %m", kSource, __LINE__, resolver.c_str());
     result = -1;
   } else {
     ReloadDdnsDaemons();
@@ -84,10 +78,11 @@ int UpdateResolver(const char* source) {
 int VEMONetDnsSet(const char* szIp) {
   VEMO_REQUIRE(szIp != nullptr && vemo::updater::IsDnsServerAddress(szIp), "IsIpAddress(szIp)", -1);
   const std::string content = std::string("nameserver\t") + szIp + "\n";
+  const vemo::platform::Path static_resolver = vemo::platform::Path::Appliance(kStaticResolver);
   if (VLIBCFileReplaceContent(kStaticResolver, content.data(), static_cast<int>(content.size())) <
       0) {
     vemo::Log(LOG_ERR, "%s:%d Failed to write %s" VEMO_ERROR_FORMAT, kSource, __LINE__,
-              vemo::platform::Env::Current()->Resolve(kStaticResolver).c_str(), VEMO_ERROR_ARGS);
+              static_resolver.c_str(), VEMO_ERROR_ARGS);
     return -1;
   }
   int result = 0;
@@ -98,6 +93,6 @@ int VEMONetDnsSet(const char* szIp) {
   } else {
     result = UpdateResolver(kStaticResolver);
   }
-  unlink(vemo::platform::Env::Current()->Resolve(kStaticResolver).c_str());
+  vemo::platform::RemoveFile(static_resolver);
   return result;
 }

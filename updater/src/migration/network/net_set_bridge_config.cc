@@ -6,7 +6,7 @@
 #include "core/key_value.h"
 #include "core/log.h"
 #include "migration/network/net.h"
-#include "platform/env.h"
+#include "platform/path.h"
 
 namespace {
 constexpr char kSource[] = "net_set_bridge_config";
@@ -73,7 +73,7 @@ int VEMONetSetBridgeConfig(const VEMO_IF_ADDR_CONFIG* pAddr, const VEMO_BRIDGE_C
   if (VLIBCFileExist(szPath) &&
       VLIBCFileCopy(szPath, (std::string(szPath) + ".saved").c_str()) < 0) {
     vemo::Log(LOG_ERR, "%s:%d Failed to save %s" VEMO_ERROR_FORMAT, kSource, __LINE__,
-              vemo::platform::Env::Current()->Resolve(szPath).c_str(), VEMO_ERROR_ARGS);
+              vemo::platform::Path::Appliance(szPath).c_str(), VEMO_ERROR_ARGS);
   }
   return VLIBCFileSetKeys(szPath, set.get(), remove.get(), VEMO_IFCFG_FORMAT) < 0 ? -1 : 0;
 }

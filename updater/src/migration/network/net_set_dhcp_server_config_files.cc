@@ -5,7 +5,7 @@
 #include "core/proc.h"
 #include "core/str.h"
 #include "migration/network/net.h"
-#include "platform/env.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ bool Replace(const std::string& path, const std::string& content) {
 
 int VEMONetSetDhcpServerConfigFiles(const VEMO_DHCP_SERVER_CONFIG* pConfig, int enable) {
   VEMO_REQUIRE(pConfig != nullptr, "((void *)0) != pConfig", 0);
-  const std::string dir = vemo::platform::Env::Current()->Resolve(kDhcpDir);
+  const vemo::platform::Path dir = vemo::platform::Path::Appliance(kDhcpDir);
   if (VLIBCExec("/bin/mkdir", "-p", dir.c_str(), nullptr, nullptr) != 0) {
     vemo::Log(LOG_ERR, "%s:%d Failed to mkdir [%s]", kSource, __LINE__, dir.c_str());
     return 0;
@@ -43,7 +43,7 @@ int VEMONetSetDhcpServerConfigFiles(const VEMO_DHCP_SERVER_CONFIG* pConfig, int 
   if (!Append(&enabled, VLIBCStrFormat("%s=\"%s\"\n", "enable", enable ? "yes" : "no")) ||
       !Replace(info, enabled)) {
     vemo::Log(LOG_ERR, "%s:%d Failed to open file [%s].", kSource, __LINE__,
-              vemo::platform::Env::Current()->Resolve(info).c_str());
+              vemo::platform::Path::Appliance(info).c_str());
     return 0;
   }
   if (!enable) {
@@ -74,7 +74,7 @@ int VEMONetSetDhcpServerConfigFiles(const VEMO_DHCP_SERVER_CONFIG* pConfig, int 
   }
   const std::string path = base + ".conf";
   if (!formatted || !Replace(path, conf)) {
-    const std::string shown = vemo::platform::Env::Current()->Resolve(path);
+    const vemo::platform::Path shown = vemo::platform::Path::Appliance(path);
     vemo::Log(LOG_ERR, "%s:%d Failed to open file [%s].", kSource, __LINE__, shown.c_str());
     vemo::Log(LOG_ERR, "%s:%d Failed to set config file of dhcp server [%s].", kSource, __LINE__,
               shown.c_str());

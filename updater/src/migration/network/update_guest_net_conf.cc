@@ -8,7 +8,7 @@
 #include "core/log.h"
 #include "migration/network/net.h"
 #include "migration/network/network_steps.h"
-#include "platform/env.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void ReadWirelessKey(const char* key, char (&value)[N]) {
   if (VLIBCFileGetKeyValue(kWirelessIfcfg, key, value, static_cast<int>(N), 0) <= 0) {
     value[0] = '\0';
     vemo::Log(LOG_ERR, "%s:%d Failed to get key %s from file %s.", kSource, __LINE__, key,
-              vemo::platform::Env::Current()->Resolve(kWirelessIfcfg).c_str());
+              vemo::platform::Path::Appliance(kWirelessIfcfg).c_str());
   }
 }
 
@@ -83,7 +83,7 @@ int UpdateGuestNetConf(void) {
     for (const auto& [key, value] : {std::pair{"IPADDR", dhcp.szRouter}, {"NETMASK", szMask}}) {
       if (VLIBCFileSetKeyValue(kGuestIfcfg, key, value, VEMO_IFCFG_FORMAT) < 0) {
         vemo::Log(LOG_ERR, "%s:%d Failed to set key[%s] in [%s].", kSource, __LINE__, key,
-                  vemo::platform::Env::Current()->Resolve(kGuestIfcfg).c_str());
+                  vemo::platform::Path::Appliance(kGuestIfcfg).c_str());
       }
     }
     return 0;

@@ -4,7 +4,7 @@
 #include "core/proc.h"
 #include "migration/services/service_steps.h"
 #include "migration/services/shell_line.h"
-#include "platform/env.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -14,7 +14,6 @@ constexpr char kBackupDir[] = "/usr/vemo/etc/packages/Mailkeeper/OldConf/";
 }  // namespace
 
 int BackupMailkeeperOldConf(void) {
-  const vemo::platform::Env* env = vemo::platform::Env::Current();
   const std::string mkdir = vemo::updater::ShellLine(
       "/bin/mkdir", "-p " + vemo::updater::ShellPath("/usr/vemo/etc/packages/Mailkeeper/OldConf") +
                         " > /dev/null 2>&1");
@@ -30,11 +29,11 @@ int BackupMailkeeperOldConf(void) {
       {"/usr/vemo/postcentral/etc/master.cf", "%s:%d backup master.cf failed."},
       {"/usr/vemo/postcentral/etc/dovecot.conf", "%s:%d backup dovecot.conf failed."},
   };
-  const std::string target = env->Resolve(kBackupDir);
+  const vemo::platform::Path target = vemo::platform::Path::Appliance(kBackupDir);
   for (const auto& file : kFiles) {
     // A missing source makes cp exit with a status, which is not a failure of the backup.
-    if (VLIBCExec("/bin/cp", env->Resolve(file.source).c_str(), target.c_str(), nullptr, nullptr) <
-        0) {
+    if (VLIBCExec("/bin/cp", vemo::platform::Path::Appliance(file.source).c_str(), target.c_str(),
+                  nullptr, nullptr) < 0) {
       vemo::Log(LOG_ERR, file.failure, kSource, __LINE__);
     }
   }

@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "core/section.h"
 #include "migration/services/service_steps.h"
-#include "platform/env.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool HasSection(const char* path, const char* name) {
 
 int RemoveSmbMaxProtocol(const char* szPath) {
   // Messages show the file actually used.
-  const std::string path = vemo::platform::Env::Current()->Resolve(szPath);
+  const vemo::platform::Path path = vemo::platform::Path::Appliance(szPath);
   vemo::core::SzHash global(VLIBCSzHashAlloc(1024));
   if (!global) {
     vemo::Log(LOG_ERR, "%s:%d Failed to alloc hash, (%m)" VEMO_ERROR_FORMAT, kSource, __LINE__,

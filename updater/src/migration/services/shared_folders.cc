@@ -8,7 +8,8 @@
 #include "core/container_handle.h"
 #include "core/key_value.h"
 #include "core/section.h"
-#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 
 namespace vemo::updater {
 namespace {
@@ -21,7 +22,7 @@ constexpr char kHomeShare[] = "home";
 
 int ShareEnum(VEMO_SZ_LIST** ppList) {
   struct stat st;
-  if (stat(platform::Env::Current()->Resolve(kShareConf).c_str(), &st) != 0 && errno == ENOENT) {
+  if (platform::StatFile(platform::Path::Appliance(kShareConf), &st) != 0 && errno == ENOENT) {
     return (*ppList)->nItem;
   }
   return VLIBCFileEnumSection(kShareConf, ppList);

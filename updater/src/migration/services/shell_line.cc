@@ -1,6 +1,7 @@
 #include "migration/services/shell_line.h"
 
 #include "platform/env.h"
+#include "platform/path.h"
 
 namespace vemo::updater {
 
@@ -10,7 +11,7 @@ std::string ShellLine(std::string_view program, std::string_view arguments) {
 }
 
 std::string ShellPath(std::string_view path) {
-  return platform::ShellQuote(platform::Env::Current()->Resolve(path));
+  return platform::ShellQuote(platform::Path::Appliance(path).str());
 }
 
 }  // namespace vemo::updater

@@ -6,7 +6,8 @@
 #include "core/log.h"
 #include "core/proc.h"
 #include "migration/services/service_steps.h"
-#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -17,22 +18,28 @@ constexpr char kSitesEnabled[] = "/usr/vemo/etc/sites-enabled";
 }  // namespace
 
 int UpdateApacheAltPortConf(void) {
-  const vemo::platform::Env* env = vemo::platform::Env::Current();
-  const std::string available = env->Resolve(kSitesAvailable);
-  const std::string enabled = env->Resolve(kSitesEnabled);
+  const vemo::platform::Path available = vemo::platform::Path::Appliance(kSitesAvailable);
+  const vemo::platform::Path enabled = vemo::platform::Path::Appliance(kSitesEnabled);
   struct stat st;
-  if (stat(available.c_str(), &st) != 0 && stat(enabled.c_str(), &st) != 0) {
+  if (vemo::platform::StatFile(available, &st) != 0 &&
+      vemo::platform::StatFile(enabled, &st) != 0) {
     return 0;
   }
   // sed turns the "\n" of the replacement into a line break.
-  std::vector<std::string> args = {
-      "busybox", "find",
-      available, enabled,
-      "-type",   "f",
-      "-name",   "*.alt_port*",
-      "-exec",   "sed",
-      "-i",      "s/RewriteEngine on/RewriteEngine on\\nRewriteOptions Inherit/g",
-      "{}",      ";"};
+  std::vector<std::string> args = {"busybox",
+                                   "find",
+                                   available.str(),
+                                   enabled.str(),
+                                   "-type",
+                                   "f",
+                                   "-name",
+                                   "*.alt_port*",
+                                   "-exec",
+                                   "sed",
+                                   "-i",
+                                   "s/RewriteEngine on/RewriteEngine on\\nRewriteOptions Inherit/g",
+                                   "{}",
+                                   ";"};
   std::vector<char*> argv;
   for (std::string& arg : args) {
     argv.push_back(arg.data());

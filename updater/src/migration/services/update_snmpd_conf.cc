@@ -7,8 +7,8 @@
 #include "core/key_value.h"
 #include "core/log.h"
 #include "migration/services/service_steps.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -23,10 +23,11 @@ bool PutCommunityLine(std::FILE* out) {
 
 // With SNMP running, the community line follows the configuration after a line break.
 bool AppendCommunity() {
-  const std::string path = vemo::platform::Env::Current()->Resolve(kSnmpdConf);
-  vemo::platform::UniqueFile out(std::fopen(path.c_str(), "a"));
-  return out && std::fputc('\n', out.get()) != EOF && PutCommunityLine(out.get()) &&
-         std::fclose(out.release()) == 0;
+  vemo::platform::File file =
+      vemo::platform::File::OpenStream(vemo::platform::Path::Appliance(kSnmpdConf), "a");
+  std::FILE* out = file ? file.Stream("a") : nullptr;
+  return out != nullptr && std::fputc('\n', out) != EOF && PutCommunityLine(out) &&
+         file.Close() == 0;
 }
 
 // Otherwise the community line becomes the whole file, written beside the old one and

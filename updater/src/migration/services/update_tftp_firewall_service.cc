@@ -7,7 +7,8 @@
 
 #include "core/log.h"
 #include "migration/services/service_steps.h"
-#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "service/owned_records.h"
 #include "service/service_conf.h"
 
@@ -28,9 +29,9 @@ void SetField(char (&field)[N], const char* text) {
 }  // namespace
 
 int UpdateTftpFirewallService(void) {
-  const std::string dir = vemo::platform::Env::Current()->Resolve(kServicesDir);
+  const vemo::platform::Path dir = vemo::platform::Path::Appliance(kServicesDir);
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0 && mkdir(dir.c_str(), 0777) != 0) {
+  if (vemo::platform::StatFile(dir, &st) != 0 && vemo::platform::MakeDirectory(dir, 0777) != 0) {
     vemo::Log(LOG_ERR, "%s:%d failed to mkdir %s", kSource, __LINE__, dir.c_str());
   }
 

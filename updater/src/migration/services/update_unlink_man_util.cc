@@ -1,11 +1,10 @@
-#include <unistd.h>
-
 #include <cerrno>
 #include <string>
 
 #include "core/log.h"
 #include "migration/services/service_steps.h"
-#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 
 namespace {
 constexpr char kSource[] = "updater_lib";
@@ -13,9 +12,9 @@ constexpr char kManUtilConf[] = "/usr/vemo/etc/manutil.conf";
 }  // namespace
 
 int UpdateUnlinkManUtil(void) {
-  const std::string path = vemo::platform::Env::Current()->Resolve(kManUtilConf);
+  const vemo::platform::Path path = vemo::platform::Path::Appliance(kManUtilConf);
   int result = 0;
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+  if (vemo::platform::RemoveFile(path) != 0 && errno != ENOENT) {
     vemo::Log(LOG_ERR, "%s:%d Failed to update [%s], errno=%m", kSource, __LINE__, path.c_str());
     result = -1;
   }

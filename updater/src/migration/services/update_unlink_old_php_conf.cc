@@ -1,11 +1,10 @@
-#include <unistd.h>
-
 #include <cerrno>
 #include <string>
 
 #include "core/log.h"
 #include "migration/services/service_steps.h"
-#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 
 namespace {
 constexpr char kSource[] = "updater_lib";
@@ -13,9 +12,9 @@ constexpr char kPhpIni[] = "/usr/vemo/etc/php.ini";
 }  // namespace
 
 int UpdateUnlinkOldPHPConf(void) {
-  const std::string path = vemo::platform::Env::Current()->Resolve(kPhpIni);
+  const vemo::platform::Path path = vemo::platform::Path::Appliance(kPhpIni);
   int result = 0;
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+  if (vemo::platform::RemoveFile(path) != 0 && errno != ENOENT) {
     vemo::Log(LOG_ERR, "%s:%d Failed to remove /usr/vemo/etc/php.ini, errno=(%m)", kSource,
               __LINE__);
     result = -1;

@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +17,8 @@
 #include "migration/tasks/shell_text.h"
 #include "migration/tasks/task_steps.h"
 #include "migration/tasks/week_text.h"
-#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "schedule/crontab.h"
 #include "schedule/task.h"
 #include "schedule/task_handle.h"
@@ -164,7 +164,7 @@ std::string ConvertLines(const std::vector<std::string>& lines, PVEMO_SCHED_TASK
 }  // namespace
 
 int UpdateSmartTasks(void) {
-  const std::string path = vemo::platform::Env::Current()->Resolve(VEMO_SMART_TASKS_FILE);
+  const vemo::platform::Path path = vemo::platform::Path::Appliance(VEMO_SMART_TASKS_FILE);
   std::vector<std::string> lines;
   if (const int error = ReadLines(&lines); error != 0) {
     if (error == ENOENT) {
@@ -193,7 +193,7 @@ int UpdateSmartTasks(void) {
     }
   }
   if (saved_all && rest.empty()) {
-    unlink(path.c_str());
+    vemo::platform::RemoveFile(path);
     return 0;
   }
   // The lines not converted stay for the next boot, so that the tasks saved now are not

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <string>
 
 #include "core/error.h"
@@ -8,7 +6,8 @@
 #include "core/log.h"
 #include "migration/time/time_steps.h"
 #include "migration/time/time_zone.h"
-#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "schedule/crontab.h"
 
 namespace {
@@ -96,7 +95,7 @@ int UpdateNtpConf(void) {
   if (VEMONtpConfUpdate("includefile /etc/ntp.conf.pool", nullptr) != 0) {
     vemo::Log(LOG_ERR, "%s:%d Failed to remove includefile /etc/ntp.conf.pool", kSource, __LINE__);
   } else {
-    unlink(vemo::platform::Env::Current()->Resolve(kPoolFile).c_str());
+    vemo::platform::RemoveFile(vemo::platform::Path::Appliance(kPoolFile));
   }
   return 0;
 }

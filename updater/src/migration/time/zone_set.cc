@@ -12,6 +12,8 @@
 #include "core/log.h"
 #include "migration/time/time_zone.h"
 #include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ int ApplyZone(const char* szZone) {
     return -1;
   }
   struct stat st = {};
-  if (stat(vemo::platform::Env::Current()->Resolve(szZoneFile).c_str(), &st) != 0 ||
+  if (vemo::platform::StatFile(vemo::platform::Path::Appliance(szZoneFile), &st) != 0 ||
       !S_ISREG(st.st_mode)) {
     vemo::Log(LOG_ERR, "%s(%d): stat [%s] failed", kFunction, __LINE__, szZoneFile);
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);

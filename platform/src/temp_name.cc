@@ -1,5 +1,7 @@
 #include "temp_name.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <random>
 #include <string>
@@ -16,7 +18,14 @@ Path TempName(const Path& pattern) {
     errno = EINVAL;
     return Path();
   }
-  static thread_local std::mt19937_64 generator{std::random_device{}()};
+  // Seeded again in a child after fork: children of one parent must not all try the
+  // same names, which the temporary files of killed children would then block.
+  static thread_local std::mt19937_64 generator;
+  static thread_local pid_t seeded_for = 0;
+  if (seeded_for != getpid()) {
+    generator.seed(std::random_device{}());
+    seeded_for = getpid();
+  }
   std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
   std::string name = text.substr(0, text.size() - kSuffix.size());
   for (size_t i = 0; i < kSuffix.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -100,6 +101,32 @@ TEST_F(FilesTest, ExecutableFilesAndTemporaryNames) {
   Path no_pattern = In("t");
   EXPECT_FALSE(MakeTempFile(&no_pattern));
   EXPECT_EQ(errno, EINVAL);
+}
+
+// A child after fork draws other temporary names than its parent.
+TEST_F(FilesTest, ChildrenDrawTheirOwnTemporaryNames) {
+  Path parent_first = In("t.XXXXXX");
+  ASSERT_TRUE(MakeTempFile(&parent_first));
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    Path name = In("c.XXXXXX");
+    const bool made = static_cast<bool>(MakeTempFile(&name));
+    const std::string tail = made ? name.str().substr(name.str().size() - 6) : "";
+    _exit(made && write(pipe_fds[1], tail.data(), tail.size()) == 6 ? 0 : 1);
+  }
+  ASSERT_GT(pid, 0);
+  close(pipe_fds[1]);
+  char child_tail[6];
+  ASSERT_EQ(read(pipe_fds[0], child_tail, sizeof child_tail), 6);
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Path parent_second = In("p.XXXXXX");
+  ASSERT_TRUE(MakeTempFile(&parent_second));
+  EXPECT_NE(parent_second.str().substr(parent_second.str().size() - 6),
+            std::string(child_tail, sizeof child_tail));
 }
 
 // Streams over a File read and write through the platform layer as fopen's would.

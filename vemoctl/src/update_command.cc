@@ -37,9 +37,9 @@ const char* PhaseName(char letter) {
 // The content of an appliance file; "" when it cannot be read.
 std::string ReadAppliance(const char* path) {
   std::string text;
-  const platform::UniqueFile in = core::OpenForReading(path);
+  platform::File in = core::OpenForReading(path);
   char buffer[4096];
-  for (size_t n; in && (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
+  for (size_t n; in && (n = std::fread(buffer, 1, sizeof buffer, in.Stream("r"))) > 0;) {
     text.append(buffer, n);
   }
   return text;
@@ -48,12 +48,12 @@ std::string ReadAppliance(const char* path) {
 // The outcome of the last update run in the update log: its error code (0 for a
 // success), or -1 when the log records none.
 int LoggedOutcome() {
-  const platform::UniqueFile log = core::OpenForReading("/var/log/vemoupdate.log");
+  platform::File log = core::OpenForReading("/var/log/vemoupdate.log");
   if (!log) {
     return -1;
   }
   int outcome = -1;
-  core::LineReader lines(log.get());
+  core::LineReader lines(log.Stream("r"));
   for (std::string_view line; lines.Next(&line);) {
     const size_t failed = line.find("Failed to accomplish the update! (errno = ");
     if (line.find("Congratulation!! The update has been completed!!") != std::string_view::npos) {

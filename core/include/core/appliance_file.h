@@ -11,18 +11,22 @@
 #include <string>
 
 #include "core/file_rewrite.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/path.h"
 
 namespace vemo::core {
 
-// Opens the appliance file `appliance_path` for reading; null after recording 0x0900
-// when it cannot be opened or is a directory.
-platform::UniqueFile OpenForReading(const char* appliance_path);
+// Opens the appliance file `appliance_path` for reading, its stream ready (Stream("r"));
+// a File that is not open after recording 0x0900 when it cannot be opened or is a
+// directory.
+platform::File OpenForReading(const char* appliance_path);
 
-// An existing file opened for a rewrite: its host path, its stream and its status.
+// An existing file opened for a rewrite: its resolved path, the open file, its stream
+// and its status.
 struct RewrittenFile {
-  std::string path;
-  platform::UniqueFile in;
+  platform::Path path;
+  platform::File file;
+  std::FILE* in = nullptr;
   struct stat st = {};
 };
 
@@ -45,12 +49,12 @@ OpenResult OpenForRewrite(const char* appliance_path, const char* mode, IfMissin
 OpenResult BeginRewrite(const char* appliance_path, IfMissing if_missing, RewrittenFile* file,
                         FileRewrite* rewrite);
 
-// Creates the file `path` (a host path), which must not exist yet, with the content that
+// Creates the file `path`, which must not exist yet, with the content that
 // `write` (false when a write failed) puts into a temporary file beside it, synced and
 // linked in whole, with mode 0666 less the umask; synced unless `durability` says
 // otherwise. Returns 1, or -1 after recording 0x0900 (it cannot be created, or exists by
 // now) or 0x0B00.
-int CreateWithContent(const std::string& path, const std::function<bool(std::FILE*)>& write,
+int CreateWithContent(const platform::Path& path, const std::function<bool(std::FILE*)>& write,
                       FileRewrite::Durability durability = FileRewrite::kSynced);
 
 }  // namespace vemo::core

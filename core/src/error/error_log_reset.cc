@@ -1,20 +1,13 @@
-#include <unistd.h>
-
-#include <cstdio>
-#include <string>
-
 #include "core/error.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 
 void VLIBCErrorLogReset(const char* path) {
   if (path == nullptr) {
     return;
   }
-  std::string resolved = vemo::platform::Env::Current()->Resolve(path);
-  vemo::platform::UniqueFile file(std::fopen(resolved.c_str(), "w"));
+  vemo::platform::File file =
+      vemo::platform::File::OpenStream(vemo::platform::Path::Appliance(path), "w");
   if (file) {
-    std::fflush(file.get());
-    fsync(fileno(file.get()));
+    file.Sync();
   }
 }

@@ -1,11 +1,7 @@
-#include <unistd.h>
-
 #include <cstdio>
-#include <string>
 
 #include "core/error.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 
 namespace {
 constexpr char kSource[] = "error_log_set";
@@ -16,21 +12,22 @@ int VLIBCErrorLogSet(const char* path, const char* text) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  std::string resolved = vemo::platform::Env::Current()->Resolve(path);
-  vemo::platform::UniqueFile file(std::fopen(resolved.c_str(), "a+"));
-  if (!file) {
+  vemo::platform::File file =
+      vemo::platform::File::OpenStream(vemo::platform::Path::Appliance(path), "a+");
+  std::FILE* out = file.Stream("a+");
+  if (out == nullptr) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return -1;
   }
-  if (std::fputs(text, file.get()) == EOF || std::fputc('\n', file.get()) == EOF) {
+  if (std::fputs(text, out) == EOF || std::fputc('\n', out) == EOF) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
   // A full disk shows only when the buffered text is flushed.
-  if (std::fflush(file.get()) == EOF) {
+  if (std::fflush(out) == EOF) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
-  fsync(fileno(file.get()));
+  file.Sync();
   return 0;
 }

@@ -6,36 +6,35 @@
 
 #include "core/error.h"
 #include "core/file_rewrite.h"
-#include "platform/env.h"
 
 namespace vemo::core {
 namespace {
 constexpr char kSource[] = "appliance_file";
 }  // namespace
 
-platform::UniqueFile OpenForReading(const char* appliance_path) {
-  std::string path = platform::Env::Current()->Resolve(appliance_path);
-  platform::UniqueFile in(std::fopen(path.c_str(), "r"));
+platform::File OpenForReading(const char* appliance_path) {
+  platform::File in = platform::File::OpenStream(platform::Path::Appliance(appliance_path), "r");
   struct stat st;
-  if (!in || fstat(fileno(in.get()), &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (!in || in.Status(&st) != 0 || S_ISDIR(st.st_mode)) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return nullptr;
+    return platform::File();
   }
   return in;
 }
 
 OpenResult OpenForRewrite(const char* appliance_path, const char* mode, IfMissing if_missing,
                           RewrittenFile* file) {
-  file->path = platform::Env::Current()->Resolve(appliance_path);
-  file->in.reset(std::fopen(file->path.c_str(), mode));
-  if (!file->in) {
+  file->path = platform::Path::Appliance(appliance_path);
+  file->file = platform::File::OpenStream(file->path, mode);
+  file->in = file->file.Stream(mode);
+  if (file->in == nullptr) {
     if (errno == ENOENT && !file->path.empty() && if_missing == IfMissing::kReport) {
       return OpenResult::kMissing;
     }
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return OpenResult::kFailed;
   }
-  if (fstat(fileno(file->in.get()), &file->st) != 0) {
+  if (file->file.Status(&file->st) != 0) {
     VLIBCErrorSet(VLIBC_ERR_STAT, kSource, __LINE__);
     return OpenResult::kFailed;
   }
@@ -55,7 +54,7 @@ OpenResult BeginRewrite(const char* appliance_path, IfMissing if_missing, Rewrit
   return opened;
 }
 
-int CreateWithContent(const std::string& path, const std::function<bool(std::FILE*)>& write,
+int CreateWithContent(const platform::Path& path, const std::function<bool(std::FILE*)>& write,
                       FileRewrite::Durability durability) {
   // The content is written to a temporary file beside the new one and linked into place
   // whole, so that a power cut leaves no half-written file; a link over a file that

@@ -17,16 +17,16 @@ int FileCopy(const char* source, const char* dest, FileRewrite::Durability durab
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  platform::UniqueFile in = OpenForReading(source);
+  platform::File in = OpenForReading(source);
   if (!in) {
     return -1;
   }
   std::string content;
   char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.Stream("r"))) > 0;) {
     content.append(buffer, n);
   }
-  if (std::ferror(in.get()) != 0 || content.size() > INT_MAX) {
+  if (std::ferror(in.Stream("r")) != 0 || content.size() > INT_MAX) {
     VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
     return -1;
   }

@@ -1,10 +1,8 @@
 #include "core/file_rewrite.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "core/error.h"
+#include "platform/env.h"
+#include "platform/files.h"
 
 namespace vemo::core {
 namespace {
@@ -13,34 +11,38 @@ constexpr char kSource[] = "file_rewrite";
 
 FileRewrite::~FileRewrite() {
   if (remove_temp_) {
-    out_.reset();
-    unlink(temp_path_.c_str());
+    out_.Close();
+    platform::RemoveFile(temp_);
   }
 }
 
-bool FileRewrite::Begin(const std::string& path) {
-  path_ = path;
-  temp_path_ = path + ".XXXXXX";
-  platform::UniqueFd fd(mkstemp(temp_path_.data()));
-  if (fd.get() < 0) {
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return false;
-  }
-  remove_temp_ = true;
-  out_.reset(fdopen(fd.get(), "w"));
+bool FileRewrite::Begin(const platform::Path& path) {
+  target_ = platform::Env::Current()->Followed(path);
+  temp_ = target_.WithSuffix(".XXXXXX");
+  out_ = platform::MakeTempFile(&temp_);
   if (!out_) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return false;
   }
-  fd.release();
+  remove_temp_ = true;
+  if (out_.Stream("w") == nullptr) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return false;
+  }
   return true;
 }
 
 bool FileRewrite::Finish(const struct stat& st) {
-  const int fd = fileno(out_.get());
-  if (std::fflush(out_.get()) != 0 || (durability_ == kSynced && fsync(fd) != 0) ||
-      fchown(fd, st.st_uid, st.st_gid) != 0 || fchmod(fd, st.st_mode & 07777) != 0 ||
-      std::fclose(out_.release()) != 0) {
+  if ((durability_ == kSynced && out_.Sync() != 0) || out_.ChangeOwner(st.st_uid, st.st_gid) != 0 ||
+      out_.ChangeMode(st.st_mode & 07777) != 0 || out_.Close() != 0) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+    return false;
+  }
+  return true;
+}
+
+bool FileRewrite::SyncFolder() {
+  if (durability_ == kSynced && platform::SyncDirectory(target_.Parent()) != 0) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return false;
   }
@@ -51,24 +53,26 @@ bool FileRewrite::CommitNew(const struct stat& st) {
   if (!Finish(st)) {
     return false;
   }
-  if (link(temp_path_.c_str(), path_.c_str()) != 0) {
+  const bool linked = platform::LinkFile(temp_, target_) == 0;
+  if (!linked) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return false;
   }
-  return true;
+  remove_temp_ = false;
+  platform::RemoveFile(temp_);
+  return linked && SyncFolder();
 }
 
 bool FileRewrite::Commit(const struct stat& original, OnRenameFailure on_failure) {
   if (!Finish(original)) {
     return false;
   }
-  if (rename(temp_path_.c_str(), path_.c_str()) != 0) {
+  if (platform::RenameFile(temp_, target_) != 0) {
     remove_temp_ = on_failure == kRemoveTemp;
     VLIBCErrorSet(VLIBC_ERR_RENAME, kSource, __LINE__);
     return false;
   }
   remove_temp_ = false;
-  return true;
+  return SyncFolder();
 }
 
 }  // namespace vemo::core

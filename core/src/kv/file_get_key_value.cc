@@ -6,7 +6,7 @@
 #include "core/key_value.h"
 #include "core/line_reader.h"
 #include "kv/config_file.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 #include "str/trim_space.h"
 
 namespace {
@@ -20,12 +20,12 @@ int VLIBCFileGetKeyValue(const char* szPath, const char* szKey, char* szValue, i
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szPath);
+  vemo::platform::File in = vemo::core::OpenForReading(szPath);
   if (!in) {
     return -1;
   }
   const bool last = (flags & VLIBC_KEY_LAST) != 0;
-  vemo::core::LineReader lines(in.get());
+  vemo::core::LineReader lines(in.Stream("r"));
   std::string_view line;
   bool found = false;
   std::string value;

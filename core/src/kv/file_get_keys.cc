@@ -9,7 +9,7 @@
 #include "core/log.h"
 #include "core/str.h"
 #include "kv/config_file.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 #include "str/trim_space.h"
 
 namespace {
@@ -26,7 +26,7 @@ int VLIBCFileGetKeys(const char* szPath, const VEMO_SZ_LIST* pKeys, VEMO_SZ_HASH
   if (!wanted) {
     return -1;
   }
-  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szPath);
+  vemo::platform::File in = vemo::core::OpenForReading(szPath);
   if (!in) {
     return -1;
   }
@@ -36,7 +36,7 @@ int VLIBCFileGetKeys(const char* szPath, const VEMO_SZ_LIST* pKeys, VEMO_SZ_HASH
               VLIBCErrorCode());
     return -1;
   }
-  vemo::core::LineReader lines(in.get());
+  vemo::core::LineReader lines(in.Stream("r"));
   std::string_view line;
   while (lines.Next(&line)) {
     std::string text(vemo::core::LineText(line));

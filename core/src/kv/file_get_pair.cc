@@ -7,7 +7,7 @@
 #include "core/line_reader.h"
 #include "core/str.h"
 #include "kv/config_file.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 
 namespace {
 constexpr char kSource[] = "file_get_pair";
@@ -18,7 +18,7 @@ int VLIBCFileGetPair(const char* szPath, VEMO_SZ_HASH** ppHash) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szPath);
+  vemo::platform::File in = vemo::core::OpenForReading(szPath);
   if (!in) {
     return -1;
   }
@@ -26,7 +26,7 @@ int VLIBCFileGetPair(const char* szPath, VEMO_SZ_HASH** ppHash) {
   if (!pair) {
     return -1;
   }
-  vemo::core::LineReader lines(in.get());
+  vemo::core::LineReader lines(in.Stream("r"));
   std::string_view line;
   while (lines.Next(&line)) {
     if (!vemo::core::IsCommentLine(line) && vemo::core::StorePair(line, pair.ref(), ppHash) < 0) {

@@ -23,7 +23,7 @@ int VLIBCFileRemoveKey(const char* szPath, const char* szKey) {
       vemo::core::OpenResult::kOpened) {
     return -1;
   }
-  vemo::core::LineReader lines(file.in.get());
+  vemo::core::LineReader lines(file.in);
   std::string_view line;
   int removed = 0;
   bool written = true;

@@ -30,7 +30,7 @@ int VLIBCFileSetKeyValue(const char* szPath, const char* szKey, const char* szVa
     case vemo::core::OpenResult::kFailed:
       return -1;
   }
-  vemo::core::LineReader lines(file.in.get());
+  vemo::core::LineReader lines(file.in);
   std::string_view line;
   bool replaced = false;
   bool ends_line = true;  // the file is empty or its last line has its newline

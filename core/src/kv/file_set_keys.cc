@@ -30,7 +30,7 @@ int VLIBCFileSetKeys(const char* szPath, VEMO_SZ_HASH* pSet, VEMO_SZ_HASH* pRemo
   int changes = 0;
   bool ends_line = true;  // what was written so far is empty or ends with a newline
   if (opened == vemo::core::OpenResult::kOpened) {
-    vemo::core::LineReader lines(file.in.get());
+    vemo::core::LineReader lines(file.in);
     std::string_view line;
     while (lines.Next(&line)) {
       std::string text(line.substr(0, line.find('\0')));

@@ -1,27 +1,25 @@
-#include <unistd.h>
-
 #include <cstdio>
 #include <utility>
 
 #include "core/error.h"
 #include "core/file_lines.h"
 #include "lines/line_edit.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 
 namespace {
 
 constexpr char kSource[] = "file_add_line";
 
 // Appends `text` as a new last line, ending an unterminated last line first.
-int AppendLine(vemo::platform::UniqueFile in, const char* text) {
-  std::FILE* file = in.get();
+int AppendLine(vemo::platform::File in, const char* text) {
+  std::FILE* file = in.Stream("r+");
   bool line_ended = true;
   if (std::fseek(file, -1, SEEK_END) == 0) {
     line_ended = std::fgetc(file) == '\n';
   }
   if (std::fseek(file, 0, SEEK_END) != 0 || (!line_ended && std::fputc('\n', file) == EOF) ||
-      std::fputs(text, file) == EOF || std::fputc('\n', file) == EOF || std::fflush(file) != 0 ||
-      fsync(fileno(file)) != 0 || std::fclose(in.release()) != 0) {
+      std::fputs(text, file) == EOF || std::fputc('\n', file) == EOF || in.Sync() != 0 ||
+      in.Close() != 0) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
@@ -43,10 +41,10 @@ int VLIBCFileAddLine(const char* szPath, const char* szPattern, const char* szTe
   long line = 1;
   if (szPattern == nullptr) {
     if (flags & VLIBC_LINE_AFTER) {
-      return AppendLine(std::move(file.in), szText);
+      return AppendLine(std::move(file.file), szText);
     }
   } else {
-    line = vemo::core::FindMatchingLine(file.in.get(), szPattern, flags);
+    line = vemo::core::FindMatchingLine(file.in, szPattern, flags);
     if (line <= 0) {
       return static_cast<int>(line);
     }

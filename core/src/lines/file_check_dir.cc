@@ -1,11 +1,8 @@
-#include <sys/stat.h>
-
 #include <cstring>
-#include <string>
 
 #include "core/file_dir.h"
 #include "core/log.h"
-#include "platform/env.h"
+#include "platform/files.h"
 
 namespace {
 constexpr char kSource[] = "file_check_dir";
@@ -18,7 +15,5 @@ int VLIBCFileCheckDir(const char* szPath) {
               VEMO_ERROR_ARGS);
     return 0;
   }
-  std::string path = vemo::platform::Env::Current()->Resolve(szPath);
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+  return vemo::platform::IsDirectory(vemo::platform::Path::Appliance(szPath)) ? 1 : 0;
 }

@@ -5,7 +5,7 @@
 #include "core/error.h"
 #include "core/file_lines.h"
 #include "core/line_reader.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 
 namespace {
 constexpr char kSource[] = "file_get_line";
@@ -16,12 +16,12 @@ int VLIBCFileGetLine(const char* szPath, const char* szPattern, char* szBuf, int
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szPath);
+  vemo::platform::File in = vemo::core::OpenForReading(szPath);
   if (!in) {
     return -1;
   }
   const size_t size = static_cast<size_t>(cbBuf);
-  vemo::core::LineReader reader(in.get());
+  vemo::core::LineReader reader(in.Stream("r"));
   std::string_view line;
   size_t noted = 0;  // the matching line's length plus one
   while (reader.Next(&line)) {

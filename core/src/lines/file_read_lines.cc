@@ -15,14 +15,14 @@ int VLIBCFileReadLines(const char* szPath, VEMO_SZ_LIST** ppList) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szPath);
+  vemo::platform::File in = vemo::core::OpenForReading(szPath);
   if (!in) {
     return -1;
   }
   // The list gets the pieces that fgets with a 1024-byte buffer would give: a line in
   // parts of at most 1023 bytes, each up to its first NUL.
   constexpr size_t kPiece = 1023;
-  vemo::core::LineReader lines(in.get());
+  vemo::core::LineReader lines(in.Stream("r"));
   std::string_view line;
   while (lines.Next(&line)) {
     for (size_t at = 0; at < line.size(); at += kPiece) {

@@ -16,7 +16,7 @@ int VLIBCFileSetLine(const char* szPath, const char* szPattern, const char* szTe
   if (!vemo::core::OpenEditedFile(szPath, "r", szText, &file, &result)) {
     return result;
   }
-  long line = vemo::core::FindMatchingLine(file.in.get(), szPattern, flags);
+  long line = vemo::core::FindMatchingLine(file.in, szPattern, flags);
   if (line <= 0) {
     return static_cast<int>(line);
   }

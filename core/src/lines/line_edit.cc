@@ -60,7 +60,7 @@ long FindMatchingLine(std::FILE* in, const char* pattern, int flags) {
 }
 
 int RewriteWithLineEdit(const RewrittenFile& file, const LineEdit& edit) {
-  std::FILE* in = file.in.get();
+  std::FILE* in = file.in;
   if (std::fseek(in, 0, SEEK_SET) != 0) {
     VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
     return -1;

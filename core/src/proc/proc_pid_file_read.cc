@@ -2,12 +2,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "core/error.h"
 #include "core/proc.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 
 namespace {
 constexpr char kSource[] = "proc_pid_file_read";
@@ -18,14 +16,14 @@ int VLIBCProcPidFileRead(const char* szPath) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  std::string path = vemo::platform::Env::Current()->Resolve(szPath);
-  vemo::platform::UniqueFile file(std::fopen(path.c_str(), "r"));
+  vemo::platform::File file =
+      vemo::platform::File::OpenStream(vemo::platform::Path::Appliance(szPath), "r");
   if (!file) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return -1;
   }
   char word[32];
-  if (std::fscanf(file.get(), "%31s", word) != 1) {
+  if (std::fscanf(file.Stream("r"), "%31s", word) != 1) {
     return 0;
   }
   char* end = nullptr;

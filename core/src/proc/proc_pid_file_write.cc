@@ -1,12 +1,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <string>
 
 #include "core/error.h"
 #include "core/proc.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 
 namespace {
 constexpr char kSource[] = "proc_pid_file_write";
@@ -17,14 +15,14 @@ int VLIBCProcPidFileWrite(const char* szPath) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  std::string path = vemo::platform::Env::Current()->Resolve(szPath);
-  vemo::platform::UniqueFile file(std::fopen(path.c_str(), "w"));
+  vemo::platform::File file =
+      vemo::platform::File::OpenStream(vemo::platform::Path::Appliance(szPath), "w");
   if (!file) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return -1;
   }
-  if (std::fprintf(file.get(), "%u\n", static_cast<unsigned>(getpid())) < 0 ||
-      std::fclose(file.release()) != 0) {
+  if (std::fprintf(file.Stream("w"), "%u\n", static_cast<unsigned>(getpid())) < 0 ||
+      file.Close() != 0) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }

@@ -2,7 +2,7 @@
 #include "core/error.h"
 #include "core/line_reader.h"
 #include "core/section.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 #include "section/section_scan.h"
 
 namespace {
@@ -15,11 +15,11 @@ int VLIBCFileEnumSection(const char* szFile, VEMO_SZ_LIST** ppList) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szFile);
+  vemo::platform::File in = vemo::core::OpenForReading(szFile);
   if (!in) {
     return -1;
   }
-  vemo::core::LineReader lines(in.get());
+  vemo::core::LineReader lines(in.Stream("r"));
   std::string_view line;
   while (vemo::core::NextHeaderLine(&lines, &line)) {
     if (line.size() >= kHeaderBuffer) {

@@ -7,7 +7,7 @@
 #include "core/section.h"
 #include "core/str.h"
 #include "kv/config_file.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 #include "section/section_scan.h"
 
 namespace {
@@ -23,11 +23,11 @@ int VLIBCFileGetSection(const char* szFile, const char* szSection, VEMO_SZ_HASH*
   if (!pair) {
     return -1;
   }
-  vemo::platform::UniqueFile in = vemo::core::OpenForReading(szFile);
+  vemo::platform::File in = vemo::core::OpenForReading(szFile);
   if (!in) {
     return -1;
   }
-  vemo::core::LineReader lines(in.get());
+  vemo::core::LineReader lines(in.Stream("r"));
   std::string_view line;
   while (vemo::core::NextHeaderLine(&lines, &line) &&
          VLIBCFileMatchSection(line.data(), static_cast<int>(line.size()), szSection) != 1) {

@@ -24,7 +24,7 @@ int VLIBCFileModifySection(const char* szFile, const char* szSection, const char
     return -1;
   }
   const bool replace = (flags & VLIBC_SECTION_REPLACE) != 0;
-  vemo::core::LineReader lines(file.in.get());
+  vemo::core::LineReader lines(file.in);
   std::string_view line;
   bool matched = false;
   bool inside = false;

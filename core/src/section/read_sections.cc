@@ -6,7 +6,7 @@
 #include "core/section.h"
 #include "core/section_reader.h"
 #include "kv/config_file.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 #include "section/section_scan.h"
 
 namespace vemo::core {
@@ -16,7 +16,7 @@ constexpr int kHashPool = 4096;
 }  // namespace
 
 bool ReadSections(const char* path, std::vector<Section>* sections) {
-  platform::UniqueFile in = OpenForReading(path);
+  platform::File in = OpenForReading(path);
   if (!in) {
     return false;
   }
@@ -24,7 +24,7 @@ bool ReadSections(const char* path, std::vector<Section>* sections) {
   if (!pair) {
     return false;
   }
-  LineReader lines(in.get());
+  LineReader lines(in.Stream("r"));
   std::string_view line;
   bool in_section = false;  // entries count up to the next line starting with '['
   while (lines.Next(&line)) {

@@ -1,10 +1,6 @@
-#include <cstdio>
-#include <string>
-
 #include "core/file_status.h"
 #include "core/log.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 
 namespace {
 constexpr char kSource[] = "file_touch";
@@ -19,8 +15,8 @@ int VLIBCFileTouch(const char* path) {
   if (VLIBCFileExist(path)) {
     return 0;
   }
-  std::string resolved = vemo::platform::Env::Current()->Resolve(path);
-  vemo::platform::UniqueFile file(std::fopen(resolved.c_str(), "w"));
+  const vemo::platform::Path resolved = vemo::platform::Path::Appliance(path);
+  vemo::platform::File file = vemo::platform::File::OpenStream(resolved, "w");
   if (!file) {
     vemo::Log(LOG_ERR, "%s:%d file exist: %s, errno=%m", kSource, __LINE__, resolved.c_str());
     return -1;

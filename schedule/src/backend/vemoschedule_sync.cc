@@ -63,7 +63,8 @@ bool Rewrite(const VEMO_SCHED_TASK* tasks) {
     return false;
   }
   vemo::core::FileRewrite rewrite;
-  return rewrite.Begin(path) && WriteCrontab(in.get(), rewrite.out(), tasks) &&
+  return rewrite.Begin(vemo::platform::Path::Host(path)) &&
+         WriteCrontab(in.get(), rewrite.out(), tasks) &&
          rewrite.Commit(st, vemo::core::FileRewrite::kRemoveTemp);
 }
 }  // namespace

@@ -44,7 +44,7 @@ FilterResult DropMatchingLines(const char* pattern) {
     return FilterResult::kFilterFailed;
   }
   std::string text;
-  bool written = ReadAll(file.in.get(), &text);
+  bool written = ReadAll(file.in, &text);
   for (size_t at = 0; written && at < text.size();) {
     size_t end = text.find('\n', at);
     end = end == std::string::npos ? text.size() : end;

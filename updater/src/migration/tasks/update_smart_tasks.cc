@@ -50,7 +50,7 @@ int ReadLines(std::vector<std::string>* lines) {
   if (opened == vemo::core::OpenResult::kFailed) {
     return file.in && S_ISDIR(file.st.st_mode) ? EISDIR : errno;
   }
-  vemo::core::LineReader reader(file.in.get());
+  vemo::core::LineReader reader(file.in);
   for (std::string_view line; reader.Next(&line);) {
     lines->emplace_back(line);
   }

@@ -199,7 +199,7 @@ int Db(const Args& args) {
   RootSession session(args[0]);
   const int records = vemo::sim::WriteSampleDatabase(args[1]);
   std::printf("%d records in the key-value database %s\n", records,
-              vemo::platform::Env::Current()->Resolve(args[1]).c_str());
+              vemo::platform::Path::Appliance(args[1]).c_str());
   return 0;
 }
 

@@ -1,15 +1,13 @@
 #include "sim/flash_layout.h"
 
 #include <endian.h>
-#include <sys/stat.h>
+#include <fcntl.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
+#include "file_tree.h"
 #include "platform/files.h"
 
 namespace vemo::sim {
@@ -27,32 +25,30 @@ std::string FisRecord(const std::string& name, uint32_t base, uint32_t size, uin
 }
 
 void WriteFile(const std::string& path, const std::string& contents, unsigned mode) {
-  if (platform::MakeDirectories(platform::Path::Host(path).Parent()) != 0) {
+  const platform::Path file_path = platform::Path::Host(path);
+  if (platform::MakeDirectories(file_path.Parent()) != 0) {
     throw std::runtime_error("cannot make the directory of " + path + ": " + std::strerror(errno));
   }
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-  out.close();
-  if (!out || chmod(path.c_str(), mode) != 0) {
-    throw std::runtime_error("cannot write " + path + ": " +
-                             (errno != 0 ? std::strerror(errno) : "write failed"));
+  platform::File file = platform::File::Open(file_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (!file || file.WriteAll(contents.data(), contents.size()) != 0 || file.Close() != 0 ||
+      platform::ChangeMode(file_path, mode) != 0) {
+    throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
   }
 }
 
 std::map<std::string, std::string> FlashFiles(const std::string& root) {
   std::map<std::string, std::string> files;
   for (const char* top : {"/dev", "/sys"}) {
-    if (!std::filesystem::is_directory(root + top)) {
+    const platform::Path folder = platform::Path::Host(root + top);
+    if (!platform::IsDirectory(folder)) {
       continue;
     }
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root + top)) {
-      if (entry.is_regular_file() && entry.path().filename() != "locked") {
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().string().substr(root.size())] =
-            std::string(std::istreambuf_iterator<char>(in), {});
+    ForEachRegularFile(folder, [&](const platform::Path& file) {
+      if (file.Name() != "locked") {
+        std::string& contents = files[file.str().substr(root.size())];
+        platform::ReadFile(file, &contents);
       }
-    }
+    });
   }
   return files;
 }

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/env.h"
@@ -152,7 +151,9 @@ int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::
     std::fprintf(out,
                  "The flash patch plan fails: the update would stop before writing (error "
                  "19). The plan's messages:\n");
-    std::ifstream log(syslog_file);
+    std::string messages;
+    platform::ReadFile(platform::Path::Host(syslog_file), &messages);
+    std::istringstream log(messages);
     for (std::string line; std::getline(log, line);) {
       if (line.find("PATCHINFO") == std::string::npos) {
         std::fprintf(out, "  %s\n", line.substr(line.find('\t') + 1).c_str());

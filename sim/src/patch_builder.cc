@@ -1,14 +1,19 @@
 #include "sim/patch_builder.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
+#include "file_tree.h"
 #include "platform/env.h"
 #include "platform/files.h"
+#include "sim/flash_layout.h"
 #include "updater/patch_info.h"
 
 namespace vemo::sim {
@@ -25,19 +30,34 @@ void Run(const std::string& command) {
   }
 }
 
+// The size of the file `path` in bytes; throws when it has none.
+uintmax_t FileSize(const platform::Path& path) {
+  struct stat st;
+  if (platform::StatFile(path, &st) != 0) {
+    throw std::runtime_error("cannot read the size of " + path.str() + ": " + std::strerror(errno));
+  }
+  return static_cast<uintmax_t>(st.st_size);
+}
+
 // Size in KB (rounded up) of a file, or of the files beneath a directory.
 long long KiloBytes(const fs::path& path) {
+  const platform::Path resolved = platform::Path::Host(path.string());
   uintmax_t bytes = 0;
-  if (fs::is_directory(path)) {
-    for (const auto& entry : fs::recursive_directory_iterator(path)) {
-      if (entry.is_regular_file()) {
-        bytes += entry.file_size();
-      }
-    }
+  if (platform::IsDirectory(resolved)) {
+    ForEachRegularFile(resolved, [&](const platform::Path& file) { bytes += FileSize(file); });
   } else {
-    bytes = fs::file_size(path);
+    bytes = FileSize(resolved);
   }
   return static_cast<long long>((bytes + 1023) / 1024);
+}
+
+// Copies the host file `source` to `target` (replaced when it exists) with `mode`.
+void CopyFile(const std::string& source, const fs::path& target, unsigned mode) {
+  std::string contents;
+  if (platform::ReadFile(platform::Path::Host(source), &contents) != 0) {
+    throw std::runtime_error("cannot read " + source + ": " + std::strerror(errno));
+  }
+  WriteFile(target.string(), contents, mode);
 }
 
 std::string Quoted(const std::string& key, const std::string& value) {
@@ -81,7 +101,8 @@ std::vector<std::string> ImageFileNames(Model model) {
 
 void BuildPatch(const PatchSpec& spec) {
   const fs::path dir = spec.directory;
-  if (fs::exists(dir / "VERSION")) {
+  struct stat st;
+  if (platform::StatFile(platform::Path::Host((dir / "VERSION").string()), &st) == 0) {
     throw std::invalid_argument(spec.directory + " already holds a patch");
   }
   const std::vector<std::string> known = ImageFileNames(spec.model);
@@ -90,7 +111,6 @@ void BuildPatch(const PatchSpec& spec) {
       throw std::invalid_argument("no flash partition of this model takes an image named \"" +
                                   name + "\"");
     }
-    struct stat st;
     if (platform::StatFile(platform::Path::Host(source), &st) != 0) {
       throw std::invalid_argument("no image file " + source);
     }
@@ -98,15 +118,14 @@ void BuildPatch(const PatchSpec& spec) {
       throw std::invalid_argument("the image " + source + " is not a regular file");
     }
   }
-  fs::create_directories(dir);
+  if (platform::MakeDirectories(platform::Path::Host(spec.directory)) != 0) {
+    throw std::runtime_error("cannot make " + spec.directory + ": " + std::strerror(errno));
+  }
   for (const auto& [name, source] : spec.images) {
-    fs::copy_file(source, dir / name, fs::copy_options::overwrite_existing);
+    CopyFile(source, dir / name, 0644);
   }
   if (!spec.updater.empty()) {
-    fs::copy_file(spec.updater, dir / "updater", fs::copy_options::overwrite_existing);
-    fs::permissions(dir / "updater", fs::perms::owner_all | fs::perms::group_read |
-                                         fs::perms::group_exec | fs::perms::others_read |
-                                         fs::perms::others_exec);
+    CopyFile(spec.updater, dir / "updater", 0755);
   }
 
   const std::string unique = spec.model == Model::kJunior ? kJuniorUnique : kStandardUnique;
@@ -116,7 +135,7 @@ void BuildPatch(const PatchSpec& spec) {
   // The system archive: the new system's version records, as a tar stream compressed
   // with xz (the update unpacks it with "xz -cd").
   const fs::path work = dir / ".build";
-  fs::remove_all(work);
+  platform::RemoveTree(platform::Path::Host(work.string()));
   WriteFile((work / "system/etc.defaults/VERSION").string(),
             Quoted("majorversion", std::to_string(spec.major)) +
                 Quoted("minorversion", std::to_string(spec.minor)) + Quoted("buildphase", "1") +
@@ -139,7 +158,7 @@ void BuildPatch(const PatchSpec& spec) {
   Run("tar -czf " + ShellQuote((dir / "indexdb.tgz").string()) + " -C " +
       ShellQuote(work.string()) + " indexdb");
   const long long indexdb = KiloBytes(work / "indexdb");
-  fs::remove_all(work);
+  platform::RemoveTree(platform::Path::Host(work.string()));
 
   WriteFile((dir / "VERSION").string(),
             Quoted("unique", unique) + Quoted("majorversion", std::to_string(spec.major)) +

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "core/error.h"
 #include "core/key_value.h"
-#include "platform/env.h"
 #include "platform/errno_name.h"
+#include "platform/files.h"
 #include "updater/flash_report.h"
 #include "updater/mtd.h"
 
@@ -68,7 +68,7 @@ void Set(const std::string& key, const std::string& value) {
   if (VLIBCFileSetKeyValue(kSimConf, key.c_str(), value.c_str(), "%s=%s\n") < 0) {
     char code[16];
     std::snprintf(code, sizeof code, " [0x%04X]", VLIBCErrorCode());
-    throw std::runtime_error("cannot write " + platform::Env::Current()->Resolve(kSimConf) +
+    throw std::runtime_error("cannot write " + platform::Path::Appliance(kSimConf).str() +
                              (errno != 0 ? std::string(": ") + std::strerror(errno) : "") + code);
   }
 }
@@ -122,7 +122,9 @@ void SetFreeSpace(const std::string& path, const std::string& bytes) {
 
 int ClearFaults() {
   std::vector<std::string> keys;
-  std::ifstream in(platform::Env::Current()->Resolve(kSimConf));
+  std::string settings;
+  platform::ReadFile(platform::Path::Appliance(kSimConf), &settings);
+  std::istringstream in(settings);
   for (std::string line; std::getline(in, line);) {
     if (line.compare(0, 6, "fault.") == 0) {
       keys.push_back(line.substr(0, line.find('=')));

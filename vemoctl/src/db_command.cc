@@ -23,7 +23,7 @@
 #include "core/error.h"
 #include "core/proc.h"
 #include "json_text.h"
-#include "platform/env.h"
+#include "platform/path.h"
 #include "platform/process.h"
 
 namespace vemo::vemoctl {
@@ -101,7 +101,7 @@ std::string ValueText(VEMO_BDB* db, std::string_view key, std::string_view value
 
 // The file as the messages name it: the path actually opened.
 std::string Shown(const std::string& file) {
-  const std::string resolved = platform::Env::Current()->Resolve(file);
+  const std::string resolved = platform::Path::Appliance(file).str();
   return resolved.empty() ? file : resolved;
 }
 

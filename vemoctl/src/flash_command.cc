@@ -8,7 +8,7 @@
 #include "commands.h"
 #include "core/error.h"
 #include "json_text.h"
-#include "platform/env.h"
+#include "platform/path.h"
 #include "updater/flash_backup.h"
 #include "updater/flash_report.h"
 
@@ -63,12 +63,12 @@ int FlashShowCommand(const Invocation& invocation) {
 
 int FlashRestoreCommand(const Invocation& invocation) {
   const std::string& patch_dir = invocation.operands[0];
-  const std::string resolved = platform::Env::Current()->Resolve(patch_dir);
+  const platform::Path resolved = platform::Path::Appliance(patch_dir);
   if (resolved.empty()) {
     return Failure("the patch directory " + patch_dir + " lies outside the root");
   }
   updater::InstallFlashTables();
-  const std::string directory = resolved + "/b@ckup";
+  const std::string directory = resolved.Child("b@ckup").str();
   auto manifest = std::make_unique<BackupManifest>();
   if (UPDTReadBackupManifest(directory.c_str(), manifest.get()) != 0) {
     const int error = errno;

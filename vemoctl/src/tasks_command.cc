@@ -57,7 +57,7 @@ const char* BackendFile(int number) {
 }
 
 std::string Shown(const char* path) {
-  return platform::Env::Current()->Resolve(path);
+  return platform::Path::Appliance(path).str();
 }
 
 // The records of the task store, by name (the task's ID); empty when it has none.

@@ -111,7 +111,7 @@ void ReadProgress(Status* status) {
 }
 
 void ReadBackup(const std::string& patch_dir, Status* status) {
-  const std::string directory = platform::Env::Current()->Resolve(patch_dir) + "/b@ckup";
+  const std::string directory = platform::Path::Appliance(patch_dir).Child("b@ckup").str();
   if (VLIBCFileExist((patch_dir + "/b@ckup/manifest").c_str()) != 1) {
     // a backup cut short has no manifest
     const bool any = VLIBCFileExist((patch_dir + "/b@ckup/mtd_RedBoot").c_str()) == 1;

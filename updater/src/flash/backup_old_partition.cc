@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,7 +10,6 @@
 #include "flash/flash_transfer.h"
 #include "platform/device.h"
 #include "platform/files.h"
-#include "platform/handles.h"
 #include "updater/flash_backup.h"
 #include "updater/flash_write.h"
 
@@ -20,31 +18,17 @@ namespace {
 constexpr char kOperation[] = "UPDTBackupOldPartition";
 constexpr size_t kBackupBlock = 16384;
 
-// Writes all `size` bytes of `data` to `fd`, going on after a short write; false with
-// errno set when a write fails.
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// Copies the partition device at the resolved path `path` whole into the backup file
-// `file` (created or emptied) through the device seam: the bytes copied, or -1 (logged).
-long long CopyPartition(const std::string& path, const std::string& file) {
-  vemo::platform::UniqueDevice source(vemo::platform::Path::Host(path), O_RDONLY);
+// Copies the partition device `path` whole into the backup file `file` (created or
+// emptied) through the device seam: the bytes copied, or -1 (logged).
+long long CopyPartition(const vemo::platform::Path& path, const vemo::platform::Path& file) {
+  vemo::platform::UniqueDevice source(path, O_RDONLY);
   if (!source.ok()) {
     LogTransferError(kOperation, __LINE__, "open", path.c_str());
     return -1;
   }
-  vemo::platform::UniqueFd target(
-      open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (target.get() < 0) {
+  vemo::platform::File target =
+      vemo::platform::File::Open(file, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (!target) {
     LogTransferError(kOperation, __LINE__, "open", file.c_str());
     return -1;
   }
@@ -63,7 +47,7 @@ long long CopyPartition(const std::string& path, const std::string& file) {
       LogTransferError(kOperation, __LINE__, "read file", path.c_str());
       return -1;
     }
-    if (!WriteAll(target.get(), block.get(), static_cast<size_t>(count))) {
+    if (target.WriteAll(block.get(), static_cast<size_t>(count)) != 0) {
       LogTransferError(kOperation, __LINE__, "write file", file.c_str());
       return -1;
     }
@@ -75,9 +59,9 @@ long long CopyPartition(const std::string& path, const std::string& file) {
 // then reads the device again and compares it with the file: a read that returned
 // wrong bytes would make a backup that restores damage.
 bool SavePartition(const char* device, const std::string& file) {
-  const std::string path = vemo::platform::Env::Current()->Resolve(device);
+  const vemo::platform::Path path = vemo::platform::Path::Appliance(device);
   vemo::Log(LOG_ERR, "%s(%d): copy [%s] to [%s]", kOperation, __LINE__, path.c_str(), file.c_str());
-  const long long copied = CopyPartition(path, file);
+  const long long copied = CopyPartition(path, vemo::platform::Path::Host(file));
   return copied == 0 ||
          (copied > 0 && UPDTVerifyFile(file.c_str(), device, copied, kBackupBlock, nullptr) == 0);
 }

@@ -1,8 +1,8 @@
 #include "flash/boot_loader_current.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 
 #include "core/log.h"
 #include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/files.h"
 #include "updater/patch_info.h"
 
 namespace {
@@ -20,14 +20,14 @@ constexpr char kBootLoaderDevice[] = "/dev/mtd0";
 constexpr char kTempImage[] = "/tmp/imgbuff.tmp";
 
 // Pads the copy with erased-flash bytes up to `length` bytes (the image has `image_size`).
-void PadWithErasedBytes(const std::string& copy, long long length, long long image_size) {
+void PadWithErasedBytes(const vemo::platform::Path& copy, long long length, long long image_size) {
   if (length - image_size <= 0) {
     return;
   }
-  vemo::platform::UniqueFile file(std::fopen(copy.c_str(), "ab"));
+  vemo::platform::File file = vemo::platform::File::Open(copy, O_WRONLY | O_CREAT | O_APPEND);
   if (file) {
     const std::string padding(static_cast<size_t>(length - image_size), '\xff');
-    std::fwrite(padding.data(), 1, padding.size(), file.get());
+    file.WriteAll(padding.data(), padding.size());
   }
 }
 
@@ -41,9 +41,9 @@ bool BootLoaderIsCurrent(const char* szImage) {
     return true;
   }
   vemo::platform::Env* env = vemo::platform::Env::Current();
-  const std::string copy = env->Resolve(kTempImage);
-  const std::string command =
-      ShellQuote(env->Program("/bin/cp")) + " " + ShellQuote(szImage) + " " + ShellQuote(copy);
+  const vemo::platform::Path copy = vemo::platform::Path::Appliance(kTempImage);
+  const std::string command = ShellQuote(env->Program("/bin/cp")) + " " + ShellQuote(szImage) +
+                              " " + ShellQuote(copy.str());
   bool current = false;
   int status = env->System(command);
   if (status != 0) {
@@ -51,13 +51,15 @@ bool BootLoaderIsCurrent(const char* szImage) {
               __LINE__, szImage, WEXITSTATUS(status));
   } else {
     struct stat st;
-    long long image_size = stat(szImage, &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+    long long image_size = vemo::platform::StatFile(vemo::platform::Path::Host(szImage), &st) == 0
+                               ? static_cast<long long>(st.st_size)
+                               : 0;
     PadWithErasedBytes(copy, std::atoll(flash_length), image_size);
     char copy_crc[16];
     char copy_length[16];
     current = UPDTGetChecksum(kTempImage, copy_crc, copy_length) != 0 || copy_crc[0] == '\0' ||
               std::strcmp(flash_crc, copy_crc) == 0;
   }
-  unlink(copy.c_str());
+  vemo::platform::RemoveFile(copy);
   return current;
 }

@@ -1,7 +1,6 @@
 #include "flash/flash_transfer.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -22,15 +21,14 @@ void LogTransferError(const char* operation, int line, const char* what, const c
 
 std::optional<FlashTransfer> OpenFlashTransfer(const char* operation, const char* source,
                                                const char* device, int device_flags) {
-  FlashTransfer transfer{vemo::platform::UniqueFd(open(source, O_RDONLY | O_CLOEXEC)),
-                         vemo::platform::UniqueDevice(),
-                         vemo::platform::Env::Current()->Resolve(device)};
-  if (transfer.source.get() < 0) {
+  const vemo::platform::Path device_path = vemo::platform::Path::Appliance(device);
+  FlashTransfer transfer{vemo::platform::File::Open(vemo::platform::Path::Host(source), O_RDONLY),
+                         vemo::platform::UniqueDevice(), device_path.str()};
+  if (!transfer.source) {
     LogTransferError(operation, __LINE__, "open", source);
     return std::nullopt;
   }
-  transfer.device =
-      vemo::platform::UniqueDevice(vemo::platform::Path::Host(transfer.device_path), device_flags);
+  transfer.device = vemo::platform::UniqueDevice(device_path, device_flags);
   if (!transfer.device.ok()) {
     LogTransferError(operation, __LINE__, "open", transfer.device_path.c_str());
     return std::nullopt;
@@ -53,7 +51,7 @@ bool StreamImage(const char* operation, const char* source, long long length,
   long long done = 0;
   for (;;) {
     errno = 0;
-    const ssize_t count = read(transfer.source.get(), block, size);
+    const ssize_t count = transfer.source.Read(block, size);
     if (count == 0) {
       break;
     }

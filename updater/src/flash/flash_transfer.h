@@ -12,11 +12,11 @@
 #include <string>
 
 #include "platform/device.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 #include "updater/flash_progress.h"
 
 struct FlashTransfer {
-  vemo::platform::UniqueFd source;      // the image file
+  vemo::platform::File source;          // the image file
   vemo::platform::UniqueDevice device;  // the flash device
   std::string device_path;              // the device's resolved path, for messages
 };

@@ -9,6 +9,7 @@
 #include "flash/erase_blocks.h"
 #include "flash/flash_layout_sound.h"
 #include "flash/planned_record.h"
+#include "platform/files.h"
 #include "updater/patch_info.h"
 
 namespace {
@@ -76,7 +77,8 @@ int UPDTInitPatchInfo(const FisEntry* pEntries, int count) {
     }
     uint64_t blocks = 0;
     struct stat st;
-    if (stat(entry.file, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (vemo::platform::StatFile(vemo::platform::Path::Host(entry.file), &st) != 0 ||
+        !S_ISREG(st.st_mode)) {
       vemo::Log(LOG_ERR, "%s(%d): file [%s] not included in the patch package ", __func__, __LINE__,
                 entry.file);
       UPDTInitPatchEntry(&entry, record);

@@ -12,8 +12,9 @@ vemo::platform::UniqueDevice OpenMtdForChange(const char* operation, int line, c
     vemo::Log(LOG_ERR, "%s(%d): parameter error", operation, line);
     return vemo::platform::UniqueDevice();
   }
-  *path = vemo::platform::Env::Current()->Resolve(szDevice);
-  vemo::platform::UniqueDevice device(vemo::platform::Path::Host(*path), O_RDWR);
+  const vemo::platform::Path resolved = vemo::platform::Path::Appliance(szDevice);
+  *path = resolved.str();
+  vemo::platform::UniqueDevice device(resolved, O_RDWR);
   if (!device.ok()) {
     vemo::Log(LOG_ERR, "%s(%d): fail to open mtd device %s, errno = %d", operation, line,
               path->c_str(), errno);

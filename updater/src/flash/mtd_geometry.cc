@@ -7,18 +7,17 @@
 #include <string_view>
 
 #include "core/line_reader.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/files.h"
 
 namespace {
 
 // The first line of the file `path` without its line break; "" when it cannot be read.
-std::string ReadLine(const std::string& path) {
-  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
+std::string ReadLine(const vemo::platform::Path& path) {
+  vemo::platform::File in = vemo::platform::File::OpenStream(path, "r");
   if (!in) {
     return "";
   }
-  vemo::core::LineReader reader(in.get());
+  vemo::core::LineReader reader(in.Stream("r"));
   std::string_view line;
   return reader.Next(&line) ? std::string(vemo::core::WithoutLineBreak(line)) : "";
 }
@@ -36,17 +35,16 @@ bool Number(const std::string& line, unsigned long long* value) {
 }  // namespace
 
 MtdGeometry ReadMtdGeometry(std::string_view device) {
-  vemo::platform::Env* env = vemo::platform::Env::Current();
   const std::string base(device.substr(device.rfind('/') + 1));
-  const std::string dir = env->Resolve("/sys/class/mtd/" + base + "/");
+  const vemo::platform::Path dir = vemo::platform::Path::Appliance("/sys/class/mtd/" + base);
   MtdGeometry geometry;
   struct stat st;
-  geometry.present =
-      stat(env->Resolve(device).c_str(), &st) == 0 && stat((dir + "size").c_str(), &st) == 0;
-  geometry.name = ReadLine(dir + "name");
-  const bool offset = Number(ReadLine(dir + "offset"), &geometry.offset);
-  const bool size = Number(ReadLine(dir + "size"), &geometry.size);
-  const bool erasesize = Number(ReadLine(dir + "erasesize"), &geometry.erasesize);
+  geometry.present = vemo::platform::StatFile(vemo::platform::Path::Appliance(device), &st) == 0 &&
+                     vemo::platform::StatFile(dir.Child("size"), &st) == 0;
+  geometry.name = ReadLine(dir.Child("name"));
+  const bool offset = Number(ReadLine(dir.Child("offset")), &geometry.offset);
+  const bool size = Number(ReadLine(dir.Child("size")), &geometry.size);
+  const bool erasesize = Number(ReadLine(dir.Child("erasesize")), &geometry.erasesize);
   geometry.readable = offset && size && erasesize;
   return geometry;
 }

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 #include "core/log.h"
 #include "platform/device.h"
@@ -13,8 +12,8 @@ int VEMOMTDGetPartitionInfo(const char* szDevice, FisEntry* pBuffer, int cbBuffe
     vemo::Log(LOG_ERR, "%s(%d): parameter error", __func__, __LINE__);
     return -1;
   }
-  const std::string path = vemo::platform::Env::Current()->Resolve(szDevice);
-  vemo::platform::UniqueDevice device(vemo::platform::Path::Host(path), O_RDONLY);
+  const vemo::platform::Path path = vemo::platform::Path::Appliance(szDevice);
+  vemo::platform::UniqueDevice device(path, O_RDONLY);
   if (!device.ok()) {
     vemo::Log(LOG_ERR, "%s(%d): fail to open mtd device, errno = %d", __func__, __LINE__, errno);
     return -1;

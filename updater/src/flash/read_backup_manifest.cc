@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +11,7 @@
 #include "core/log.h"
 #include "flash/backup_directory.h"
 #include "flash/host_checksum.h"
-#include "platform/handles.h"
+#include "platform/files.h"
 #include "updater/flash_backup.h"
 
 namespace {
@@ -73,12 +72,16 @@ bool DirectoryBackupAgrees(const char* szBackupDir, const BackupManifest& manife
     if (std::strcmp(holder.device, manifest.directory) != 0) {
       continue;
     }
-    std::ifstream in(BackupFile(szBackupDir, holder.name), std::ios::binary);
+    std::string backup;
+    vemo::platform::ReadFile(vemo::platform::Path::Host(BackupFile(szBackupDir, holder.name)),
+                             &backup);
     for (int r = 0; r < manifest.count; ++r) {
       FisEntry record;
-      if (!in.read(reinterpret_cast<char*>(&record), sizeof record)) {
+      const size_t at = static_cast<size_t>(r) * sizeof record;
+      if (backup.size() < at + sizeof record) {
         return false;
       }
+      std::memcpy(&record, backup.data() + at, sizeof record);
       const BackupPartition& p = manifest.partitions[r];
       if (FisName(record) != p.name || FisFlashBase(record) != p.offset ||
           FisSize(record) != p.size || FisDataLength(record) != p.data_length) {
@@ -98,7 +101,7 @@ int UPDTReadBackupManifest(const char* szBackupDir, BackupManifest* pManifest) {
     return Fail(VLIBC_ERR_BAD_PARAMETER, __LINE__);
   }
   const std::string path = BackupManifestFile(szBackupDir);
-  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "r"));
+  vemo::platform::File in = vemo::platform::File::OpenStream(vemo::platform::Path::Host(path), "r");
   if (!in) {
     vemo::Log(LOG_ERR, "%s(%d): no manifest [%s]: the backup is not complete", __func__, __LINE__,
               path.c_str());
@@ -106,7 +109,7 @@ int UPDTReadBackupManifest(const char* szBackupDir, BackupManifest* pManifest) {
   }
   std::memset(pManifest, 0, sizeof *pManifest);
   std::vector<std::string> lines;
-  vemo::core::LineReader reader(in.get());
+  vemo::core::LineReader reader(in.Stream("r"));
   for (std::string_view line; reader.Next(&line);) {
     lines.emplace_back(vemo::core::WithoutLineBreak(line));
   }

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -7,7 +6,7 @@
 #include "core/log.h"
 #include "flash/backup_directory.h"
 #include "flash/host_checksum.h"
-#include "platform/handles.h"
+#include "platform/files.h"
 #include "updater/flash_backup.h"
 
 namespace {
@@ -17,18 +16,16 @@ int Fail(int code, int line) {
   return -1;
 }
 
-// Opens `path` with `flags`, syncs it and closes it.
-bool Sync(const std::string& path, int flags) {
-  vemo::platform::UniqueFd fd(open(path.c_str(), flags | O_CLOEXEC));
-  return fd.get() >= 0 && fsync(fd.get()) == 0;
+// Opens `path` read-only, syncs it and closes it.
+bool Sync(const vemo::platform::Path& path) {
+  vemo::platform::File file = vemo::platform::File::Open(path, O_RDONLY);
+  return file && file.Sync() == 0;
 }
 
 // Writes `text` to `path` (created or emptied) and syncs it.
-bool WriteSynced(const std::string& path, const std::string& text) {
-  vemo::platform::UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  return fd.get() >= 0 &&
-         write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-         fsync(fd.get()) == 0;
+bool WriteSynced(const vemo::platform::Path& path, const std::string& text) {
+  vemo::platform::File file = vemo::platform::File::Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  return file && file.WriteAll(text.data(), text.size()) == 0 && file.Sync() == 0;
 }
 
 }  // namespace
@@ -52,7 +49,8 @@ int UPDTWriteBackupManifest(const char* szBackupDir, const FisEntry* pEntries, i
     const std::string file = BackupFile(szBackupDir, name);
     char crc[16];
     char bytes[16];
-    if (!Sync(file, O_RDONLY) || !HostChecksum(file, crc, bytes) || crc[0] == '\0') {
+    if (!Sync(vemo::platform::Path::Host(file)) || !HostChecksum(file, crc, bytes) ||
+        crc[0] == '\0') {
       vemo::Log(LOG_ERR, "%s(%d): fail to check [%s]", __func__, __LINE__, file.c_str());
       return Fail(VLIBC_ERR_READ, __LINE__);
     }
@@ -64,10 +62,10 @@ int UPDTWriteBackupManifest(const char* szBackupDir, const FisEntry* pEntries, i
     text += line;
   }
   text += "end\n";
-  const std::string manifest = BackupManifestFile(szBackupDir);
-  const std::string fresh = manifest + ".new";
-  if (!WriteSynced(fresh, text) || rename(fresh.c_str(), manifest.c_str()) != 0 ||
-      !Sync(szBackupDir, O_RDONLY | O_DIRECTORY)) {
+  const vemo::platform::Path manifest = vemo::platform::Path::Host(BackupManifestFile(szBackupDir));
+  const vemo::platform::Path fresh = manifest.WithSuffix(".new");
+  if (!WriteSynced(fresh, text) || vemo::platform::RenameFile(fresh, manifest) != 0 ||
+      vemo::platform::SyncDirectory(vemo::platform::Path::Host(szBackupDir)) != 0) {
     vemo::Log(LOG_ERR, "%s(%d): fail to write [%s]: %m", __func__, __LINE__, manifest.c_str());
     return Fail(VLIBC_ERR_WRITE, __LINE__);
   }

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "flash/backup_directory.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "updater/exit_codes.h"
 #include "updater/flash_backup.h"
 #include "updater/flash_write.h"
@@ -28,7 +29,7 @@ bool ReadCompleteBackup(BackupManifest* manifest) {
 int RestoreInterruptedUpdate() {
   const std::string directory = BackupDirectory();
   struct stat st;
-  if (stat(directory.c_str(), &st) != 0) {
+  if (vemo::platform::StatFile(vemo::platform::Path::Host(directory), &st) != 0) {
     return kExitSucceeded;
   }
   auto manifest = std::make_unique<BackupManifest>();

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "core/key_value.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
 #include "updater/updater.h"
 
 namespace {
@@ -25,11 +24,10 @@ int VEMOIsJuniorModel(void) {
   if (std::strncmp(szUnique, "sdkdebug", 8) == 0 || EndsWith(szUnique, "_junior")) {
     return 1;
   }
-  const std::string path =
-      vemo::platform::Env::Current()->Resolve("/proc/sys/kernel/vemo_hw_version");
-  vemo::platform::UniqueFile file(std::fopen(path.c_str(), "r"));
+  vemo::platform::File file = vemo::platform::File::OpenStream(
+      vemo::platform::Path::Appliance("/proc/sys/kernel/vemo_hw_version"), "r");
   char szLine[100] = {};
-  if (!file || std::fgets(szLine, sizeof szLine, file.get()) == nullptr) {
+  if (!file || std::fgets(szLine, sizeof szLine, file.Stream("r")) == nullptr) {
     return 0;
   }
   std::string version(szLine);

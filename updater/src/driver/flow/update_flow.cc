@@ -22,6 +22,7 @@
 #include "driver/status/flash_progress_records.h"
 #include "flash/backup_directory.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "platform/handles.h"
 #include "updater/exit_codes.h"
 #include "updater/flash_write.h"
@@ -69,7 +70,7 @@ void ProbeModel() {
 int EnterPatchDirectory(const RunSettings& settings, const char* szProgram) {
   std::string directory;
   if (const char* slash = std::strrchr(szProgram, '/'); slash == nullptr) {
-    directory = vemo::platform::Env::Current()->Resolve(std::string(settings.szVolume) + "/upd@te");
+    directory = vemo::platform::Path::Appliance(std::string(settings.szVolume) + "/upd@te").str();
   } else if (slash == szProgram) {
     directory = "/";
   } else {
@@ -112,10 +113,8 @@ int RunBootLoaderScript() {
 bool VolumeUsable(const char* szVolume) {
   const std::string volume = szVolume;
   const std::string padded = volume + "/";
-  struct stat st;
   if (volume.empty() || volume[0] != '/' || padded.find("/../") != std::string::npos ||
-      stat(vemo::platform::Env::Current()->Resolve(volume).c_str(), &st) != 0 ||
-      !S_ISDIR(st.st_mode)) {
+      !vemo::platform::IsDirectory(vemo::platform::Path::Appliance(volume))) {
     vemo::Log(LOG_ERR, "%s:%d bad volume path [%s]", kSource, __LINE__, szVolume);
     vemo::updater::NoteFailureCause("the volume [" + volume +
                                     "] is not an absolute path without \"..\" to an existing "
@@ -242,7 +241,7 @@ int PatchAndStage(UpdateRun& run) {
 // removal cut short never leaves a backup that looks complete.
 void RemoveBackup() {
   const std::string directory = BackupDirectory();
-  unlink(BackupManifestFile(directory).c_str());
+  vemo::platform::RemoveFile(vemo::platform::Path::Host(BackupManifestFile(directory)));
   if (const int result = VLIBCExec("/bin/rm", "-rf", directory.c_str(), nullptr, nullptr);
       result != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to remove %s [%d]", kSource, __LINE__, directory.c_str(),

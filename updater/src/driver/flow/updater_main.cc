@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include "driver/flow/fixed_buffer.h"
 #include "driver/flow/run_settings.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "updater/exit_codes.h"
 #include "updater/migration.h"
 #include "updater/status_files.h"
@@ -82,8 +84,9 @@ int UPDTMain(int argc, char** argv) {
   if (!fits) {
     return kExitBadCommandLine;
   }
-  const std::string initrd = vemo::platform::Env::Current()->Resolve("/initrd");
-  settings.fNetworkInstall = access(initrd.c_str(), F_OK) != 0;
+  struct stat st;
+  settings.fNetworkInstall =
+      vemo::platform::StatFile(vemo::platform::Path::Appliance("/initrd"), &st) != 0;
 
   if (settings.fDiskCheck) {
     return UPDTDiskCheckFlow(settings);

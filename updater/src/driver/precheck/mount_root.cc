@@ -3,7 +3,7 @@
 
 #include "core/log.h"
 #include "core/proc.h"
-#include "platform/env.h"
+#include "platform/path.h"
 #include "updater/precheck.h"
 
 namespace {
@@ -14,8 +14,7 @@ int UPDTMountRoot(const char* szDevPath, const char* szMountPath) {
   if (szDevPath == nullptr || szMountPath == nullptr) {
     return -1;
   }
-  vemo::platform::Env* env = vemo::platform::Env::Current();
-  const std::string mount_path = env->Resolve(szMountPath);
+  const std::string mount_path = vemo::platform::Path::Appliance(szMountPath).str();
   int status = VLIBCExec("/bin/mkdir", "-p", mount_path.c_str(), nullptr, nullptr);
   if (status != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to make directory :%s", kSource, __LINE__, mount_path.c_str());
@@ -27,7 +26,7 @@ int UPDTMountRoot(const char* szDevPath, const char* szMountPath) {
               mount_path.c_str());
     return 0;
   }
-  const std::string dev_path = env->Resolve(szDevPath);
+  const std::string dev_path = vemo::platform::Path::Appliance(szDevPath).str();
   status = VLIBCExec("/bin/mount", dev_path.c_str(), mount_path.c_str(), nullptr, nullptr);
   if (status != 0) {
     vemo::Log(LOG_ERR, "%s:%d mount root partition failed. devPath=%s, path=%s", kSource, __LINE__,

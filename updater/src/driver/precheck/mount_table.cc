@@ -1,26 +1,18 @@
 #include "driver/precheck/mount_table.h"
 
-#include <memory>
-#include <string>
-
-#include "platform/env.h"
+#include "platform/file.h"
 
 namespace vemo::updater {
-namespace {
-struct MountTableCloser {
-  void operator()(std::FILE* table) const { endmntent(table); }
-};
-}  // namespace
 
 int ForEachMount(const std::function<bool(const mntent&)>& visit) {
-  const std::string path = platform::Env::Current()->Resolve("/proc/mounts");
-  std::unique_ptr<std::FILE, MountTableCloser> table(setmntent(path.c_str(), "re"));
-  if (!table) {
+  platform::File table = platform::File::OpenStream(platform::Path::Appliance("/proc/mounts"), "r");
+  std::FILE* stream = table.Stream("r");
+  if (stream == nullptr) {
     return -1;
   }
   mntent entry;
   char buffer[4096];
-  while (getmntent_r(table.get(), &entry, buffer, sizeof buffer) != nullptr) {
+  while (getmntent_r(stream, &entry, buffer, sizeof buffer) != nullptr) {
     if (!visit(entry)) {
       break;
     }

@@ -22,7 +22,10 @@ int64_t VEMOPartitionGeometryGet(int n, const char* szDisk, uint64_t* pStart, un
   vemo::platform::Env* env = vemo::platform::Env::Current();
   const std::string command =
       vemo::platform::ShellQuote(env->Program("/sbin/sfdisk")) + " -l -uS -N" + std::to_string(n) +
-      " " + vemo::platform::ShellQuote(env->Resolve("/dev/" + std::string(disk))) + " 2>/dev/null";
+      " " +
+      vemo::platform::ShellQuote(
+          vemo::platform::Path::Appliance("/dev/" + std::string(disk)).str()) +
+      " 2>/dev/null";
   char line[256];
   {
     vemo::platform::UniquePipe output(env->Popen(command));

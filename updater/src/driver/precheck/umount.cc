@@ -1,13 +1,13 @@
 #include <string>
 
 #include "core/proc.h"
-#include "platform/env.h"
+#include "platform/path.h"
 #include "updater/precheck.h"
 
 int UPDTUmount(const char* szMountPath) {
   if (szMountPath == nullptr) {
     return -1;
   }
-  const std::string mount_path = vemo::platform::Env::Current()->Resolve(szMountPath);
+  const std::string mount_path = vemo::platform::Path::Appliance(szMountPath).str();
   return VLIBCExec("/bin/umount", "-f", mount_path.c_str(), nullptr, nullptr);
 }

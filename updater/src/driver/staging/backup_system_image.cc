@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/proc.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "updater/precheck.h"
 #include "updater/staging.h"
 
@@ -39,7 +40,7 @@ bool HasRoom(const char* files, int count) {
   for (int i = 0; i < count; ++i) {
     const char* file = files + i * VEMO_PATCH_FILE_SLOT;
     struct stat st;
-    if (stat(file, &st) != 0) {
+    if (vemo::platform::StatFile(vemo::platform::Path::Host(file), &st) != 0) {
       vemo::Log(LOG_ERR, "%s:%d can't stat file %s", kSource, __LINE__, file);
       short_of_room = true;
       continue;
@@ -55,7 +56,7 @@ bool HasRoom(const char* files, int count) {
 
 // Copies the files into `destination` (an appliance path), made anew.
 void CopyImage(const char* files, int count, const std::string& destination) {
-  const std::string target = Env::Current()->Resolve(destination);
+  const std::string target = vemo::platform::Path::Appliance(destination).str();
   int code = Shell("/bin/rm", "-rf " + ShellQuote(target));
   if (code != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to clear vemo boot folder (%s). WEXITSTATUS()=%d", kSource,

@@ -13,6 +13,7 @@
 #include "core/proc.h"
 #include "driver/version/version_keys.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "updater/precheck.h"
 #include "updater/staging.h"
 #include "updater/status_files.h"
@@ -22,13 +23,9 @@ constexpr char kSource[] = "updater";
 constexpr int64_t kReserveKB = 10240;
 
 using vemo::platform::Env;
+using vemo::platform::Exists;
+using vemo::platform::Path;
 using vemo::platform::ShellQuote;
-
-// Whether a host path names anything (a dangling link too).
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
 
 // A shell line running the appliance program `program` with already quoted arguments.
 std::string Command(const char* program, std::string_view arguments) {
@@ -64,7 +61,7 @@ bool ShouldUnpack(const char* szVolume, const PatchVersion& patch, int fDecompre
   struct statfs fs;
   if (Env::Current()->StatFs(szVolume, &fs) != 0) {
     vemo::Log(LOG_ERR, "%s:%d Failed to statfs %s [%m]", kSource, __LINE__,
-              Env::Current()->Resolve(szVolume).c_str());
+              Path::Appliance(szVolume).c_str());
     return false;
   }
   const unsigned long long free_kb = (static_cast<unsigned long long>(fs.f_bsize) *
@@ -80,10 +77,10 @@ bool ShouldUnpack(const char* szVolume, const PatchVersion& patch, int fDecompre
 }
 
 // ('C', 0.7 × percent of `extractKB` that `target` holds so far).
-void ReportUnpacking(const std::string& target, int64_t extractKB) {
+void ReportUnpacking(const Path& target, int64_t extractKB) {
   int64_t percent = 0;
   struct stat st;
-  if (extractKB > 0 && stat(target.c_str(), &st) == 0) {
+  if (extractKB > 0 && vemo::platform::StatFile(target, &st) == 0) {
     percent = std::min<int64_t>(static_cast<int64_t>(st.st_size / 1024) * 100 / extractKB, 100);
   }
   UPDTSetProgress('C', static_cast<int>(0.7 * static_cast<double>(percent)));
@@ -91,10 +88,10 @@ void ReportUnpacking(const std::string& target, int64_t extractKB) {
 
 // Unpacks `source` into `target` in a child process, reporting progress every second
 // while it runs and going on as soon as it ends. True when the child exited with status 0.
-bool Unpack(const std::string& source, const std::string& target, int64_t extractKB) {
+bool Unpack(const std::string& source, const Path& target, int64_t extractKB) {
   vemo::Log(LOG_ERR, "%s:%d Decompress hda1.tgz to VemoUpgrade.tar", kSource, __LINE__);
   const std::string command =
-      Command("/usr/bin/xz", "-cd " + ShellQuote(source) + " > " + ShellQuote(target));
+      Command("/usr/bin/xz", "-cd " + ShellQuote(source) + " > " + ShellQuote(target.str()));
   std::fflush(nullptr);
   const pid_t pid = VLIBCProcForkCloseIo();
   if (pid < 0) {
@@ -117,9 +114,10 @@ bool Unpack(const std::string& source, const std::string& target, int64_t extrac
 }
 
 // Takes the group install tools out of the unpacked system archive.
-bool ExtractGroupInstallTools(const std::string& target, const std::string& volume) {
+bool ExtractGroupInstallTools(const Path& target, const Path& volume) {
   vemo::Log(LOG_ERR, "%s:%d Get tools for group install", kSource, __LINE__);
-  const std::string archive = "-xf " + ShellQuote(target) + " -C " + ShellQuote(volume) + " ";
+  const std::string archive =
+      "-xf " + ShellQuote(target.str()) + " -C " + ShellQuote(volume.str()) + " ";
   if (!Run(Command("/bin/tar", archive + "sbin/lvm usr/vemo/bin/spacetool"))) {
     return false;
   }
@@ -131,12 +129,12 @@ bool ExtractGroupInstallTools(const std::string& target, const std::string& volu
 bool StageSystemArchive(const std::string& patchDir, const char* szVolume,
                         const PatchVersion& patch, int fDecompress) {
   const std::string source = patchDir + "/hda1.tgz";
-  const std::string volume = Env::Current()->Resolve(szVolume);
+  const Path volume = Path::Appliance(szVolume);
   if (!ShouldUnpack(szVolume, patch, fDecompress)) {
     vemo::Log(LOG_ERR, "%s:%d Move hda1.tgz to VemoUpgrade.tar.gz", kSource, __LINE__);
-    return Run(MoveCommand(source, volume + "/VemoUpgrade.tar.gz"));
+    return Run(MoveCommand(source, volume.Child("VemoUpgrade.tar.gz").str()));
   }
-  const std::string target = volume + "/VemoUpgrade.tar";
+  const Path target = volume.Child("VemoUpgrade.tar");
   if (!Unpack(source, target, patch.extractsize)) {
     return false;
   }
@@ -145,17 +143,17 @@ bool StageSystemArchive(const std::string& patchDir, const char* szVolume,
 
 // Removes what a failed staging may have left on the volume.
 void CleanUp(const char* szVolume) {
-  const std::string volume = szVolume != nullptr ? Env::Current()->Resolve(szVolume) : "";
+  const Path volume = szVolume != nullptr ? Path::Appliance(szVolume) : Path();
   if (volume.empty()) {
     return;
   }
-  for (const char* name : {"/VemoUpgrade.tar", "/VemoUpgrade.tar.gz"}) {
-    const std::string path = volume + name;
-    if (Exists(path) && unlink(path.c_str()) != 0) {
+  for (const char* name : {"VemoUpgrade.tar", "VemoUpgrade.tar.gz"}) {
+    const Path path = volume.Child(name);
+    if (Exists(path) && vemo::platform::RemoveFile(path) != 0) {
       vemo::Log(LOG_ERR, "%s:%d unlink %s fail [%m]", kSource, __LINE__, path.c_str());
     }
   }
-  const std::string packages = volume + "/VemoUpgradePackages";
+  const Path packages = volume.Child("VemoUpgradePackages");
   if (Exists(packages) && VLIBCExec("/bin/rm", "-rf", "--", packages.c_str(), nullptr) != 0) {
     vemo::Log(LOG_ERR, "%s:%d remove %s fail [%m]", kSource, __LINE__, packages.c_str());
   }
@@ -168,27 +166,27 @@ int UPDTStagePatch(const char* szPatchDir, const char* szVolume, const PatchVers
     CleanUp(szVolume);
     return -1;
   }
-  const std::string volume = Env::Current()->Resolve(szVolume);
+  const Path volume = Path::Appliance(szVolume);
   if (volume.empty()) {
     return -1;  // a path that climbs out of the root names nothing to stage on or clean
   }
   const std::string patch_dir = szPatchDir;
-  if (Exists(patch_dir + "/hda1.tgz") &&
+  if (Exists(Path::Host(patch_dir + "/hda1.tgz")) &&
       !StageSystemArchive(patch_dir, szVolume, *pPatch, fDecompress)) {
     CleanUp(szVolume);
     return -1;
   }
   UPDTSetProgress('C', 70);
-  if (Exists(patch_dir + "/packages") &&
-      UPDTExecute(MoveCommand(patch_dir + "/packages", volume + "/VemoUpgradePackages").c_str()) !=
-          0) {
+  if (Exists(Path::Host(patch_dir + "/packages")) &&
+      UPDTExecute(MoveCommand(patch_dir + "/packages", volume.Child("VemoUpgradePackages").str())
+                      .c_str()) != 0) {
     vemo::Log(LOG_ERR, "%s:%d mv packages to %s/VemoUpgradePackages fail.", kSource, __LINE__,
               volume.c_str());
   }
-  if (Exists(patch_dir + "/indexdb.tgz") &&
+  if (Exists(Path::Host(patch_dir + "/indexdb.tgz")) &&
       UPDTExecute(
-          MoveCommand(patch_dir + "/indexdb.tgz", volume + "/VemoUpgradeIndexdb.tgz").c_str()) !=
-          0) {
+          MoveCommand(patch_dir + "/indexdb.tgz", volume.Child("VemoUpgradeIndexdb.tgz").str())
+              .c_str()) != 0) {
     vemo::Log(LOG_ERR, "%s:%d mv indexdb.tgz to %s/VemoUpgradeIndexdb.tgz fail.", kSource, __LINE__,
               volume.c_str());
   }

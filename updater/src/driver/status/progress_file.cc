@@ -16,7 +16,7 @@ ProgressFileHold* current_hold = nullptr;
 }  // namespace
 
 ProgressFileHold::ProgressFileHold()
-    : path_(vemo::platform::Env::Current()->Resolve("/tmp/update.progress")) {
+    : path_(vemo::platform::Path::Appliance("/tmp/update.progress").str()) {
   if (current_hold == nullptr) {
     current_hold = this;
   }

@@ -1,9 +1,7 @@
 #include <sys/stat.h>
 
-#include <string>
-
 #include "core/error.h"
-#include "platform/env.h"
+#include "platform/files.h"
 #include "updater/status_files.h"
 
 namespace {
@@ -13,8 +11,8 @@ constexpr off_t kLogLimit = 10000;  // bytes
 
 void UPDTTrimLog(void) {
   struct stat st;
-  const std::string path = vemo::platform::Env::Current()->Resolve(kUpdateLog);
-  if (stat(path.c_str(), &st) == 0 && st.st_size > kLogLimit) {
+  if (vemo::platform::StatFile(vemo::platform::Path::Appliance(kUpdateLog), &st) == 0 &&
+      st.st_size > kLogLimit) {
     VLIBCErrorLogReset(kUpdateLog);
   }
 }

@@ -13,7 +13,7 @@ int UPDTWriteStatusFile(const char* szPath, const char* szText, int fWait) {
   if (szPath == nullptr || szText == nullptr) {
     return -1;
   }
-  const std::string path = vemo::platform::Env::Current()->Resolve(szPath);
+  const std::string path = vemo::platform::Path::Appliance(szPath).str();
   vemo::platform::UniqueFile file(std::fopen(path.c_str(), "r+"));
   if (!file) {
     file.reset(std::fopen(path.c_str(), "w"));

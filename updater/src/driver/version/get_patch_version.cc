@@ -5,7 +5,7 @@
 
 #include "core/log.h"
 #include "driver/version/version_keys.h"
-#include "platform/env.h"
+#include "platform/files.h"
 #include "updater/exit_codes.h"
 #include "updater/version.h"
 
@@ -13,9 +13,9 @@ namespace {
 constexpr char kSource[] = "updater";
 
 // A regular file that is not empty and that its owner may read.
-bool IsReadableRecord(const std::string& path) {
+bool IsReadableRecord(const vemo::platform::Path& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+  return vemo::platform::StatFile(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
          (st.st_mode & S_IRUSR) != 0;
 }
 }  // namespace
@@ -26,8 +26,9 @@ int UPDTGetPatchVersion(const char* szDir, PatchVersion* pVersion, int* pError) 
     return -1;
   }
   const std::string path = std::string(szDir) + "/VERSION";
-  const std::string shown = vemo::platform::Env::Current()->Resolve(path);
-  if (!IsReadableRecord(shown)) {
+  const vemo::platform::Path resolved = vemo::platform::Path::Appliance(path);
+  const std::string& shown = resolved.str();
+  if (!IsReadableRecord(resolved)) {
     vemo::Log(LOG_ERR, "%s:%d the file [%s]", kSource, __LINE__, shown.c_str());
     *pError = kExitPatchVersionBad;
     return -1;

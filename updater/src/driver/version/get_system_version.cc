@@ -3,7 +3,7 @@
 
 #include "core/log.h"
 #include "driver/version/version_keys.h"
-#include "platform/env.h"
+#include "platform/path.h"
 #include "updater/exit_codes.h"
 #include "updater/version.h"
 
@@ -16,12 +16,11 @@ int UPDTGetSystemVersion(const char* szRoot, SystemVersion* pVersion, int* pErro
     vemo::Log(LOG_ERR, "%s:%d bad parameters", kSource, __LINE__);
     return -1;
   }
-  vemo::platform::Env* env = vemo::platform::Env::Current();
   const std::string info = std::string(szRoot) + "/etc.defaults/vemoinfo.conf";
   char unique[33];
   if (!vemo::updater::ReadVersionKey(info, "unique", unique, sizeof unique)) {
     vemo::Log(LOG_ERR, "%s:%d fail to read company in %s", kSource, __LINE__,
-              env->Resolve(info).c_str());
+              vemo::platform::Path::Appliance(info).c_str());
     *pError = kExitSystemModelMissing;
     return -1;
   }
@@ -38,7 +37,8 @@ int UPDTGetSystemVersion(const char* szRoot, SystemVersion* pVersion, int* pErro
                 {"buildnumber", buildnumber, sizeof buildnumber, "fail to read buildnumber in"},
             });
   if (missing != nullptr) {
-    vemo::Log(LOG_ERR, "%s:%d %s %s", kSource, __LINE__, missing, env->Resolve(path).c_str());
+    vemo::Log(LOG_ERR, "%s:%d %s %s", kSource, __LINE__, missing,
+              vemo::platform::Path::Appliance(path).c_str());
     *pError = kExitSystemVersionBad;
     return -1;
   }
@@ -50,7 +50,7 @@ int UPDTGetSystemVersion(const char* szRoot, SystemVersion* pVersion, int* pErro
   pVersion->buildphase = vemo::updater::VersionNumber(buildphase);
   if (pVersion->buildnumber == 0 || pVersion->version <= 99) {
     vemo::Log(LOG_ERR, "%s:%d bad buildnumber or version of system in [%s]: %s, %s, %s", kSource,
-              __LINE__, env->Resolve(szRoot).c_str(), buildnumber, major, minor);
+              __LINE__, vemo::platform::Path::Appliance(szRoot).c_str(), buildnumber, major, minor);
     *pError = kExitSystemVersionBad;
     return -1;
   }

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "mail_updater/mail_updater.h"
 #include "platform/env.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -47,7 +48,10 @@ constexpr char kConversionScript[] =
 // transaction left open by a failed statement is rolled back by the close.
 class Connection {
  public:
-  explicit Connection(const std::string& path) { opened_ = sqlite3_open(path.c_str(), &db_); }
+  // SQLite opens the file itself: it gets the path with its symbolic links followed.
+  explicit Connection(const vemo::platform::Path& path) {
+    opened_ = sqlite3_open(vemo::platform::Env::Current()->Followed(path).c_str(), &db_);
+  }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection() {
@@ -81,7 +85,7 @@ class Statement {
 
 // Whether the database's configuration table records a converted schema (a version
 // of 1 or more). Any failure reads as "not converted".
-bool IsConverted(const std::string& path) {
+bool IsConverted(const vemo::platform::Path& path) {
   Connection db(path);
   if (!db.ok()) {
     vemo::Log(LOG_ERR, "%s:%d Open log DB fail", kSource, __LINE__);
@@ -114,7 +118,7 @@ int LogDBUpdate(void) {
   if (!VLIBCFileExist(MAIL_LOG_DB_NEW)) {
     return 0;
   }
-  const std::string path = vemo::platform::Env::Current()->Resolve(MAIL_LOG_DB_NEW);
+  const vemo::platform::Path path = vemo::platform::Path::Appliance(MAIL_LOG_DB_NEW);
   if (IsConverted(path)) {
     return 0;
   }

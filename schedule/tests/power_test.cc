@@ -296,6 +296,21 @@ TEST_F(PowerTest, DamagedScheduleFiles) {
   EXPECT_EQ(VEMOAutoPowerOnSet(), -1);
 }
 
+// A schedule file or an interface count that is a link to an absolute path is read from
+// that path beneath the root, never from the host's.
+TEST_F(PowerTest, LinksToAbsolutePathsAreReadBeneathTheRoot) {
+  root_.Write("/etc/power/sched.conf", "[Power On schedule]\n25102110\n[Power Off schedule]\n");
+  std::filesystem::create_symlink("/etc/power/sched.conf", root_.Host(VEMO_POWER_SCHED_CONF));
+  root_.Write("/etc/power/netif_num", "3\n");
+  root_.MakeDir("/proc/sys/kernel");
+  std::filesystem::create_symlink("/etc/power/netif_num",
+                                  root_.Host("/proc/sys/kernel/vemo_internal_netif_num"));
+  VEMOPowerEntry read[VEMO_POWER_ENTRY_MAX];
+  ASSERT_EQ(VEMOAutoPowerConfGet(VEMO_POWER_ON, VEMO_POWER_ENTRY_MAX, read), 1);
+  EXPECT_EQ(read[0].hour, 7);
+  EXPECT_EQ(VEMONetIfNumGet(), 3);
+}
+
 TEST_F(PowerTest, ADriverThatCannotBeOpenedFailsTheProgramming) {
   std::remove(root_.Host("/dev/vemobios").c_str());
   VEMOPowerOnSchedule record = {};

@@ -11,8 +11,8 @@
 #include "core/lock_file.h"
 #include "core/log.h"
 #include "crontab/crond_signal.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/path.h"
 #include "schedule/backend.h"
 #include "schedule/crontab.h"
 
@@ -51,10 +51,10 @@ bool WriteCrontab(std::FILE* in, std::FILE* out, const VEMO_SCHED_TASK* tasks) {
 // that cannot be opened or examined is 0x2700 here (not the 0x0900 of the core's
 // OpenForRewrite), a directory 0x0900.
 bool Rewrite(const VEMO_SCHED_TASK* tasks) {
-  const std::string path = vemo::platform::Env::Current()->Resolve(VEMO_CRONTAB);
-  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "re"));
+  const vemo::platform::Path path = vemo::platform::Path::Appliance(VEMO_CRONTAB);
+  vemo::platform::File in = vemo::platform::File::OpenStream(path, "r");
   struct stat st;
-  if (!in || fstat(fileno(in.get()), &st) != 0) {
+  if (!in || in.Status(&st) != 0) {
     VLIBCErrorSet(VLIBC_ERR_STAT, kSource, __LINE__);
     return false;
   }
@@ -63,8 +63,7 @@ bool Rewrite(const VEMO_SCHED_TASK* tasks) {
     return false;
   }
   vemo::core::FileRewrite rewrite;
-  return rewrite.Begin(vemo::platform::Path::Host(path)) &&
-         WriteCrontab(in.get(), rewrite.out(), tasks) &&
+  return rewrite.Begin(path) && WriteCrontab(in.Stream("r"), rewrite.out(), tasks) &&
          rewrite.Commit(st, vemo::core::FileRewrite::kRemoveTemp);
 }
 }  // namespace

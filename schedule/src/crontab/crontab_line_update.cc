@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <string>
 
 #include "core/error.h"
@@ -7,7 +5,8 @@
 #include "core/lock_file.h"
 #include "core/log.h"
 #include "crontab/crond_signal.h"
-#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "schedule/crontab.h"
 
 namespace {
@@ -42,7 +41,7 @@ int VEMOCrontabLineUpdate(const char* szCommand, const char* szLine, int signal)
                 VLIBCErrorCode());
       return -1;
     }
-    chmod(vemo::platform::Env::Current()->Resolve(VEMO_CRONTAB).c_str(), 0644);
+    vemo::platform::ChangeMode(vemo::platform::Path::Appliance(VEMO_CRONTAB), 0644);
   }
   if (signal == 1 && vemo::schedule::HupCrond() != 0) {
     vemo::Log(LOG_ERR, "%s (%d) Failed to hup crond", kSource, __LINE__);

@@ -2,14 +2,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "core/error.h"
 #include "core/line_reader.h"
 #include "core/section.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/path.h"
 #include "power/power_entry_text.h"
 #include "schedule/power.h"
 
@@ -22,8 +21,8 @@ int VEMOAutoPowerConfGet(int kind, int max, VEMOPowerEntry* pEntries) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  const std::string path = vemo::platform::Env::Current()->Resolve(VEMO_POWER_SCHED_CONF);
-  vemo::platform::UniqueFile in(std::fopen(path.c_str(), "re"));
+  vemo::platform::File in =
+      vemo::platform::File::OpenStream(vemo::platform::Path::Appliance(VEMO_POWER_SCHED_CONF), "r");
   if (!in) {
     if (errno == ENOENT) {
       return 0;
@@ -32,7 +31,7 @@ int VEMOAutoPowerConfGet(int kind, int max, VEMOPowerEntry* pEntries) {
     return -1;
   }
   const char* section = vemo::schedule::PowerSectionName(kind);
-  vemo::core::LineReader lines(in.get());
+  vemo::core::LineReader lines(in.Stream("r"));
   std::string_view line;
   bool found = false;
   while (!found && lines.Next(&line)) {

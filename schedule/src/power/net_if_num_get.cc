@@ -1,10 +1,9 @@
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "core/key_value.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/path.h"
 #include "schedule/power.h"
 
 namespace {
@@ -12,10 +11,11 @@ constexpr char kInterfaceCount[] = "/proc/sys/kernel/vemo_internal_netif_num";
 }  // namespace
 
 int VEMONetIfNumGet(void) {
-  const std::string path = vemo::platform::Env::Current()->Resolve(kInterfaceCount);
-  if (vemo::platform::UniqueFile in{std::fopen(path.c_str(), "re")}) {
+  vemo::platform::File in =
+      vemo::platform::File::OpenStream(vemo::platform::Path::Appliance(kInterfaceCount), "r");
+  if (in) {
     int count = 0;
-    if (std::fscanf(in.get(), "%d", &count) == 1 && count > 0) {
+    if (std::fscanf(in.Stream("r"), "%d", &count) == 1 && count > 0) {
       return count;
     }
   }

@@ -10,7 +10,8 @@
 #include "core/lock_file.h"
 #include "core/log.h"
 #include "core/section.h"
-#include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "schedule/backend.h"
 
 namespace {
@@ -24,7 +25,7 @@ class ScratchCopy {
     std::snprintf(path, sizeof path, "%s.%d", VEMO_SCHED_CONF_SCRATCH, static_cast<int>(getpid()));
     path_ = path;
   }
-  ~ScratchCopy() { unlink(vemo::platform::Env::Current()->Resolve(path_).c_str()); }
+  ~ScratchCopy() { vemo::platform::RemoveFile(vemo::platform::Path::Appliance(path_)); }
   ScratchCopy(const ScratchCopy&) = delete;
   ScratchCopy& operator=(const ScratchCopy&) = delete;
 

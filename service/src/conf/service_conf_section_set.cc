@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +12,9 @@
 #include "core/section.h"
 #include "owned_lists.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "platform/handles.h"
+#include "platform/path.h"
 #include "service/firewall.h"
 #include "service/net_service.h"
 #include "service/port_conflict.h"
@@ -82,7 +82,7 @@ class CreatedFile {
  public:
   ~CreatedFile() {
     if (!path_.empty()) {
-      unlink(vemo::platform::Env::Current()->Resolve(path_).c_str());
+      vemo::platform::RemoveFile(vemo::platform::Path::Appliance(path_));
     }
   }
   void Remember(const std::string& path) { path_ = path; }
@@ -99,7 +99,7 @@ bool WriteFile(const VEMO_SERVICE_CONF_SET_REQ* req, const VEMO_SERVICE_CONF_SEC
                                                                    : VEMO_SERVICE_DIR_PACKAGE;
   const std::string path = std::string(dir) + "/" + req->fileName;
   if (!VLIBCFileExist(path.c_str())) {
-    const std::string resolved_dir = vemo::platform::Env::Current()->Resolve(dir);
+    const std::string resolved_dir = vemo::platform::Path::Appliance(dir).str();
     if (VLIBCExec("/bin/mkdir", "-p", resolved_dir.c_str(), nullptr, nullptr) != 0) {
       vemo::Log(LOG_ERR, "%s:%d %s failed.(errno:%d/%m)", kSource, __LINE__,
                 ("/bin/mkdir -p " + resolved_dir).c_str(), errno);

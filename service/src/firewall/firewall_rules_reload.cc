@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "core/proc.h"
-#include "platform/env.h"
+#include "platform/path.h"
 #include "service/firewall.h"
 
 namespace {
@@ -18,7 +18,7 @@ int VEMOFirewallRulesReload(const char* szDir, int flag) {
     return -1;
   }
   const char* flag_text = flag ? "1" : "0";
-  const std::string dir = vemo::platform::Env::Current()->Resolve(szDir);
+  const std::string dir = vemo::platform::Path::Appliance(szDir).str();
   const int result = VLIBCExec(kScript, "force-reload", flag_text, dir.c_str(), nullptr);
   // A script that cannot run or reports a failure has not reloaded the rules.
   if (result != 0) {

@@ -1,5 +1,4 @@
 #include <signal.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -9,6 +8,8 @@
 #include "core/log.h"
 #include "core/proc.h"
 #include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "service/net_service.h"
 #include "service/plugin.h"
 
@@ -215,9 +216,8 @@ int Nfs(int kind) {
 // Stopping removes the marks of a recovery; nothing else acts on them.
 int RecoveryMarks(int kind) {
   if (kind == VEMO_NET_SERVICE_STOP) {
-    vemo::platform::Env* env = vemo::platform::Env::Current();
     for (const char* mark : {"/tmp/do_recover.chk", "/tmp/do_recover_status.chk"}) {
-      unlink(env->Resolve(mark).c_str());
+      vemo::platform::RemoveFile(vemo::platform::Path::Appliance(mark));
     }
   }
   return 0;

@@ -11,6 +11,8 @@
 #include "core/proc.h"
 #include "owned_lists.h"
 #include "platform/env.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "plugin_error_keeper.h"
 #include "script_time_limit.h"
 #include "service/plugin.h"
@@ -43,8 +45,9 @@ bool SetEnvironment(const VEMO_PLUGIN_HANDLE* handle) {
 // In the child: runs every script that is still a regular file, each for at most two
 // seconds, and ends the child.
 [[noreturn]] void RunScripts(int kind, const VEMO_PLUGIN_HANDLE* handle) {
-  // The root was chosen from the caller's environment, which is about to be cleared.
-  vemo::platform::Env* env = vemo::platform::Env::Current();
+  // The scripts' paths are resolved beneath the root of the caller's environment, which is
+  // about to be cleared: the root is chosen before.
+  vemo::platform::Env::Current();
   if (!SetEnvironment(handle)) {
     _exit(1);
   }
@@ -52,7 +55,8 @@ bool SetEnvironment(const VEMO_PLUGIN_HANDLE* handle) {
   for (int i = 0; i < handle->pScripts->nItem; ++i) {
     const char* script = VLIBCSzListGet(handle->pScripts, i);
     struct stat st;
-    if (stat(env->Resolve(script).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (vemo::platform::StatFile(vemo::platform::Path::Appliance(script), &st) != 0 ||
+        !S_ISREG(st.st_mode)) {
       continue;
     }
     if (VLIBCProcTimedExecWithEnv(vemo::service::kScriptSeconds, script, option, nullptr) < 0) {

@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +19,9 @@
 #include "core/proc.h"
 #include "owned_lists.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "platform/handles.h"
+#include "platform/path.h"
 #include "plugin_error_keeper.h"
 #include "script_time_limit.h"
 #include "service/plugin.h"
@@ -132,10 +133,7 @@ bool AskVersion(const std::string& program, std::string* line, bool* timed_out) 
 // script that does not answer in time is logged.
 bool SpeaksVersion(const std::string& path, const Module& module) {
   vemo::platform::Env* env = vemo::platform::Env::Current();
-  const std::string resolved = env->Resolve(path);
-  struct stat st;
-  if (stat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      access(resolved.c_str(), X_OK) != 0) {
+  if (!vemo::platform::IsExecutableFile(vemo::platform::Path::Appliance(path))) {
     return false;
   }
   std::string line;
@@ -160,9 +158,7 @@ bool SpeaksVersion(const std::string& path, const Module& module) {
 
 // Appends the accepted scripts of one directory, in name order, to *scripts.
 bool AddScripts(const std::string& dir, const Module& module, VEMO_SZ_LIST** scripts) {
-  struct stat st;
-  if (stat(vemo::platform::Env::Current()->Resolve(dir).c_str(), &st) != 0 ||
-      !S_ISDIR(st.st_mode)) {
+  if (!vemo::platform::IsDirectory(vemo::platform::Path::Appliance(dir))) {
     return true;
   }
   vemo::core::SzList names(VLIBCSzListAlloc(1024));

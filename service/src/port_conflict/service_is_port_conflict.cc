@@ -14,8 +14,8 @@
 #include "core/log.h"
 #include "core/section.h"
 #include "owned_lists.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/path.h"
 #include "port_text.h"
 #include "service/firewall.h"
 #include "service/port_conflict.h"
@@ -225,16 +225,15 @@ bool Check::System() {
 }
 
 void Check::SocketPorts(const char* const files[2], std::vector<bool>* in_use) const {
-  vemo::platform::Env* env = vemo::platform::Env::Current();
   for (int i = 0; i < 2; ++i) {
-    const std::string path = env->Resolve(files[i]);
-    vemo::platform::UniqueFile file(std::fopen(path.c_str(), "r"));
+    const vemo::platform::Path path = vemo::platform::Path::Appliance(files[i]);
+    vemo::platform::File file = vemo::platform::File::OpenStream(path, "r");
     if (!file) {
       vemo::Log(LOG_ERR, "%s:%d Fail to open [%s], errno=[%d/%m]", kSource, __LINE__, path.c_str(),
                 errno);
       continue;
     }
-    vemo::core::LineReader lines(file.get());
+    vemo::core::LineReader lines(file.Stream("r"));
     std::string_view line;
     while (lines.Next(&line)) {
       // "  12: 0100007F:1F90 00000000:0000 0A ...": the local port follows the address.

@@ -7,8 +7,8 @@
 #include "core/key_value.h"
 #include "core/line_reader.h"
 #include "core/log.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/path.h"
 #include "port_text.h"
 #include "service/port_conflict.h"
 #include "text_field.h"
@@ -44,13 +44,13 @@ int VEMOVHostPortGet(const char* szFile, int* pPorts, int cPorts) {
   if (!VLIBCFileExist(szFile)) {
     return 0;
   }
-  const std::string path = vemo::platform::Env::Current()->Resolve(szFile);
-  vemo::platform::UniqueFile file(std::fopen(path.c_str(), "r"));
+  vemo::platform::File file =
+      vemo::platform::File::OpenStream(vemo::platform::Path::Appliance(szFile), "r");
   if (!file) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return -1;
   }
-  vemo::core::LineReader lines(file.get());
+  vemo::core::LineReader lines(file.Stream("r"));
   std::string_view line;
   int listens = 0;
   int found = 0;

@@ -1,11 +1,12 @@
 #include "sim/sim_conf.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "core/error.h"
@@ -107,11 +108,31 @@ void SetCallFault(const std::string& op, const std::string& error) {
   Set("fault." + op, error);
 }
 
+namespace {
+
+// Whether every component of the absolute path `path` is a name: no "", "." or ".."
+// (a closing slash is allowed).
+bool IsPlainPath(std::string_view path) {
+  if (path == "/") {
+    return true;
+  }
+  for (size_t start = 1; start <= path.size();) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if ((part.empty() && end != path.size()) || part == "." || part == "..") {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 void SetFreeSpace(const std::string& path, const std::string& bytes) {
   // The setting is matched against the paths the programs ask about as text: it must
   // be written as they are, without ".", ".." or doubled slashes.
-  if (path.empty() || path[0] != '/' || path.find('=') != std::string::npos ||
-      std::filesystem::path(path).lexically_normal().string() != path) {
+  if (path.empty() || path[0] != '/' || path.find('=') != std::string::npos || !IsPlainPath(path)) {
     throw std::invalid_argument("not an absolute appliance path: \"" + path + "\"");
   }
   if (!IsNumber(bytes) || std::stoull(bytes) % 4096 != 0) {

@@ -25,10 +25,11 @@ std::map<std::string, Hold>& Holds() {
   return holds;
 }
 
+// A named lock's descriptor stays open in children (they hold the lock with the
+// parent); the lock file beside a store is closed when a child starts a program.
 int OpenLockFile(const std::string& path, LockFileKind kind) {
-  const std::string resolved = platform::Env::Current()->Resolve(path);
-  return kind == LockFileKind::kNamed ? open(resolved.c_str(), O_RDONLY)
-                                      : open(resolved.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int flags = kind == LockFileKind::kNamed ? O_RDONLY : O_RDWR | O_CREAT | O_CLOEXEC;
+  return platform::Env::Current()->FileOpen(platform::Path::Appliance(path), flags, 0644);
 }
 
 }  // namespace

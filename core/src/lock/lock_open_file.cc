@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "core/lock_file.h"
+#include "platform/env.h"
 
 namespace vemo::core {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 bool Flock(int fd, int operation) {
   int result;
   do {
-    result = flock(fd, operation);
+    result = platform::Env::Current()->FileLock(fd, operation);
   } while (result != 0 && errno == EINTR);
   return result == 0;
 }

@@ -385,7 +385,10 @@ std::string CrashTestState(const std::string& filler, int counter, int entries) 
 // entry line before it, and is killed at random moments: every time, the file holds
 // the complete content before or after one edit.
 TEST_F(FileLinesTest, RewritesSurviveKillsAtRandomMoments) {
+  // At least kKills kills, and more on a loaded machine until enough of them fell
+  // inside an edit and enough edits finished for the test to mean something.
   constexpr int kKills = 200;
+  constexpr int kEnough = kKills / 8;
   std::string filler;
   for (int i = 0; filler.size() < 16384; ++i) {
     filler += "# filler line " + std::to_string(i) + "\n";
@@ -455,7 +458,8 @@ TEST_F(FileLinesTest, RewritesSurviveKillsAtRandomMoments) {
   int interrupted_rewrites = 0;
   int counter = 0;
   int entries = 0;
-  for (int round = 0; round < kKills; ++round) {
+  auto enough = [&] { return counter + entries > kEnough && interrupted_rewrites > kEnough; };
+  for (int round = 0; round < kKills || (round < 10 * kKills && !enough()); ++round) {
     const size_t temp_before = TempFiles(path).size();
     const pid_t pid = start_child(1000000);
     ASSERT_GT(pid, 0);
@@ -478,9 +482,8 @@ TEST_F(FileLinesTest, RewritesSurviveKillsAtRandomMoments) {
     ASSERT_EQ(content, CrashTestState(filler, counter, entries))
         << "round " << round << ", seed " << seed << ": the file holds a mixed state";
   }
-  // Enough edits finished, and enough were cut off, for the test to mean something.
-  EXPECT_GT(counter + entries, kKills / 8);
-  EXPECT_GT(interrupted_rewrites, kKills / 8);
+  EXPECT_GT(counter + entries, kEnough);
+  EXPECT_GT(interrupted_rewrites, kEnough);
   std::printf("[ crash    ] %d kills, %d during a rewrite (temporary file left), %d edits\n", kills,
               interrupted_rewrites, counter + entries);
 }

@@ -469,7 +469,7 @@ TEST_F(BdbTest, OpenFailuresAreCodedAndOnlyForeignFilesAreRemoved) {
   // A symbolic link to a foreign file, a directory, a file of another Berkeley DB
   // format: never removed.
   root_.Write("/var/db/other", random);
-  std::filesystem::create_symlink(root_.Host("/var/db/other"), root_.Host("/var/db/link.db"));
+  std::filesystem::create_symlink("/var/db/other", root_.Host("/var/db/link.db"));
   EXPECT_EQ(VLIBCBdbOpen("/var/db/link.db", O_RDWR, 0), nullptr);
   EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_OPEN);
   EXPECT_TRUE(root_.Exists("/var/db/other"));

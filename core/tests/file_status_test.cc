@@ -159,6 +159,12 @@ TEST_F(FileStatusTest, UTimeSetsAccessAndModificationTimes) {
   EXPECT_EQ(MTime("/etc/link").tv_sec, 4444);
   EXPECT_EQ(MTime("/etc/regular").tv_sec, 2222);
 
+  // Following a link to an absolute path reaches the file beneath the root.
+  ASSERT_EQ(symlink("/etc/regular", root_.Host("/etc/absolute").c_str()), 0);
+  times[1].tv_sec = 5555;
+  EXPECT_EQ(VLIBCFileUTime("/etc/absolute", VEMO_UTIME_ATIME_MTIME, times), 0);
+  EXPECT_EQ(MTime("/etc/regular").tv_sec, 5555);
+
   // No times: now.
   EXPECT_EQ(VLIBCFileUTime("/etc/regular", VEMO_UTIME_ATIME_MTIME, nullptr), 0);
   EXPECT_GT(MTime("/etc/regular").tv_sec, 1000000000);

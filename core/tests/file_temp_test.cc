@@ -27,6 +27,15 @@ TEST(FileTempfileOpenTest, CreatesFileBeneathRootAndNamesItInTemplate) {
   EXPECT_EQ(std::fputs("written", file), 1);
   EXPECT_EQ(std::fclose(file), 0);
   EXPECT_EQ(root.Read(name), "written");
+  // Through a folder that is a link to an absolute path, the file is made beneath the
+  // root and the template keeps its own folders.
+  ASSERT_EQ(symlink("/tmp", root.Host("/scratch").c_str()), 0);
+  char linked[] = "/scratch/../scratch/job.XXXXXX";
+  file = VLIBCFileTempfileOpen(linked);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::fclose(file), 0);
+  EXPECT_EQ(std::string(linked, 24), "/scratch/../scratch/job.");
+  EXPECT_TRUE(root.Exists("/tmp/" + std::string(linked + 20)));
 }
 
 TEST(FileTempfileOpenTest, RejectsNullAndBadTemplates) {

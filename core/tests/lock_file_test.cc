@@ -151,16 +151,17 @@ TEST_F(LockFileTest, SharedAndExclusiveHoldsBetweenProcesses) {
 // then given up.
 TEST_F(LockFileTest, OpenFileLockRetriesAndUnlocks) {
   root_.Write("/etc/status", "A:0:");
-  UniqueFd writer(open(root_.Host("/etc/status").c_str(), O_RDWR));
+  vemo::platform::File writer =
+      vemo::platform::File::Open(vemo::platform::Path::Appliance("/etc/status"), O_RDWR);
   {
     UniqueFd other(open(root_.Host("/etc/status").c_str(), O_RDONLY));
     ASSERT_EQ(flock(other.get(), LOCK_SH), 0);
-    EXPECT_FALSE(vemo::core::LockOpenFile(writer.get(), LOCK_EX | LOCK_NB,
-                                          {3, std::chrono::microseconds(100)}));
+    EXPECT_FALSE(
+        vemo::core::LockOpenFile(writer, LOCK_EX | LOCK_NB, {3, std::chrono::microseconds(100)}));
   }
-  ASSERT_TRUE(vemo::core::LockOpenFile(writer.get(), LOCK_EX | LOCK_NB));
+  ASSERT_TRUE(vemo::core::LockOpenFile(writer, LOCK_EX | LOCK_NB));
   EXPECT_FALSE(OthersCanTake("/etc/status", LOCK_SH));
-  EXPECT_TRUE(vemo::core::UnlockOpenFile(writer.get()));
+  EXPECT_TRUE(vemo::core::UnlockOpenFile(writer));
   EXPECT_TRUE(OthersCanTake("/etc/status"));
 }
 

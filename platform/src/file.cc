@@ -47,6 +47,23 @@ int StreamClose(void* /*cookie*/) {
   return 0;
 }
 
+// A released stream closes the descriptor itself.
+int StreamCloseFile(void* cookie) {
+  return Env::Current()->FileClose(CookieFd(cookie));
+}
+
+std::FILE* StreamOver(int fd, const char* mode, cookie_close_function_t* close) {
+  const cookie_io_functions_t functions = {StreamRead, StreamWrite, StreamSeek, close};
+  std::FILE* stream =
+      fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), mode, functions);
+  if (stream != nullptr && std::strchr(mode, 'a') != nullptr && std::strchr(mode, '+') == nullptr) {
+    // A stream that only appends starts at the end, as fopen's does; "a+" reads from
+    // the start.
+    std::fseek(stream, 0, SEEK_END);
+  }
+  return stream;
+}
+
 int OpenFlags(const char* mode) {
   int flags = 0;
   switch (mode[0]) {
@@ -76,6 +93,10 @@ int OpenFlags(const char* mode) {
 
 File File::Open(const Path& path, int flags, mode_t mode) {
   return File(Env::Current()->FileOpen(path, flags | O_CLOEXEC, mode));
+}
+
+File File::OpenInherited(const Path& path, int flags, mode_t mode) {
+  return File(Env::Current()->FileOpen(path, flags & ~O_CLOEXEC, mode));
 }
 
 File File::OpenStream(const Path& path, const char* mode) {
@@ -158,14 +179,20 @@ int File::ReadAll(std::string* out) {
 
 std::FILE* File::Stream(const char* mode) {
   if (stream_ == nullptr && fd_ >= 0) {
-    const cookie_io_functions_t functions = {StreamRead, StreamWrite, StreamSeek, StreamClose};
-    stream_ = fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd_)), mode, functions);
-    if (stream_ != nullptr && std::strchr(mode, 'a') != nullptr) {
-      // An append stream starts at the end, as fopen's does.
-      std::fseek(stream_, 0, SEEK_END);
-    }
+    stream_ = StreamOver(fd_, mode, StreamClose);
   }
   return stream_;
+}
+
+std::FILE* File::ReleaseStream(const char* mode) {
+  if (stream_ != nullptr || fd_ < 0) {
+    return nullptr;
+  }
+  std::FILE* stream = StreamOver(fd_, mode, StreamCloseFile);
+  if (stream != nullptr) {
+    fd_ = -1;
+  }
+  return stream;
 }
 
 int File::Sync() {

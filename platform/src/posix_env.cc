@@ -185,6 +185,10 @@ int PosixEnv::SetTimes(const Path& path, const struct timespec times[2]) {
   return utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
+int PosixEnv::SetLinkTimes(const Path& path, const struct timespec times[2]) {
+  return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
 int PosixEnv::ListDirectory(const Path& path, std::vector<std::string>* names) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
   if (!dir) {

@@ -48,6 +48,7 @@ class PosixEnv : public Env {
   int LinkStatus(const Path& path, struct stat* out) override;
   int ChangeMode(const Path& path, mode_t mode) override;
   int SetTimes(const Path& path, const struct timespec times[2]) override;
+  int SetLinkTimes(const Path& path, const struct timespec times[2]) override;
   int ListDirectory(const Path& path, std::vector<std::string>* names) override;
   int SyncDirectory(const Path& path) override;
   Path Followed(const Path& path) const override;

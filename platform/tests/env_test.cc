@@ -26,6 +26,14 @@ using vemo::testing::ReadHostFile;
 using vemo::testing::ScopedTimeZone;
 using vemo::testing::TempRoot;
 
+// The host path that the appliance path `path` names in `env`.
+std::string Resolved(Env* env, const char* path) {
+  Env* previous = Env::Install(env);
+  std::string host = Path::Appliance(path).str();
+  Env::Install(previous);
+  return host;
+}
+
 TEST(ResolveTest, PlacesAppliancePathsBeneathTheRoot) {
   TempRoot root;
   auto env = NewSimulatedEnv(root.root(), "");
@@ -49,7 +57,7 @@ TEST(ResolveTest, PlacesAppliancePathsBeneathTheRoot) {
       {"/a/./../..", r + "/"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(env->Resolve(c.path), c.expected) << c.path;
+    EXPECT_EQ(Resolved(env.get(), c.path), c.expected) << c.path;
   }
 }
 
@@ -78,7 +86,7 @@ TEST(ResolveTest, SymbolicLinksBeneathTheRootNeverLeaveIt) {
       {"/etc/loop/x", ""},             // a loop of links resolves to nothing
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(env->Resolve(c.path), c.expected) << c.path;
+    EXPECT_EQ(Resolved(env.get(), c.path), c.expected) << c.path;
   }
   EXPECT_EQ(env->Followed(Path::Host(r + "/etc/file")).str(), r + "/etc/passwd");
   EXPECT_EQ(env->Followed(Path::Host(r + "/etc/up")).str(), r + "/");
@@ -88,7 +96,7 @@ TEST(ResolveTest, SymbolicLinksBeneathTheRootNeverLeaveIt) {
 TEST(ResolveTest, ApplianceKeepsPaths) {
   auto env = NewApplianceEnv("");
   EXPECT_EQ(env->Root(), "");
-  EXPECT_EQ(env->Resolve("/etc/vemoinfo.conf"), "/etc/vemoinfo.conf");
+  EXPECT_EQ(Resolved(env.get(), "/etc/vemoinfo.conf"), "/etc/vemoinfo.conf");
   EXPECT_EQ(env->Program("/bin/mount"), "/bin/mount");
 }
 

@@ -160,6 +160,28 @@ TEST_F(FilesTest, StreamsReadWriteAppendAndSync) {
   EXPECT_EQ(std::fseek(in.Stream("r"), 2, SEEK_SET), 0);
   EXPECT_EQ(std::fgetc(in.Stream("r")), '1');
 
+  // "a+" reads from the start and still appends, as fopen's.
+  {
+    File both = File::OpenStream(path, "a+");
+    ASSERT_TRUE(both);
+    EXPECT_EQ(std::fgetc(both.Stream("a+")), 'a');
+    std::fputs("d=4\n", both.Stream("a+"));
+  }
+  ASSERT_EQ(ReadFile(path, &content), 0);
+  EXPECT_EQ(content, "a=1\nb=2\nc=3\nd=4\n");
+
+  // A stream handed over closes the file itself.
+  {
+    File out = File::Open(path, O_WRONLY | O_TRUNC);
+    std::FILE* stream = out.ReleaseStream("w");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_FALSE(out);
+    std::fputs("e=5\n", stream);
+    EXPECT_EQ(std::fclose(stream), 0);
+  }
+  ASSERT_EQ(ReadFile(path, &content), 0);
+  EXPECT_EQ(content, "e=5\n");
+
   EXPECT_FALSE(File::OpenStream(path, "wx"));  // exists already
   EXPECT_EQ(errno, EEXIST);
   EXPECT_FALSE(File::OpenStream(In("missing"), "r"));

@@ -21,6 +21,7 @@
 
 #include "platform/env.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "sim/appliance_root.h"
 #include "sim/flash_report.h"
 #include "sim/patch_builder.h"
@@ -94,11 +95,11 @@ class RootSession {
 
 // The updater program built beside this one, or "" when there is none.
 std::string BuiltUpdater() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) {
+  const vemo::platform::Path program = vemo::platform::ProgramFile();
+  if (program.empty()) {
     return "";
   }
+  const fs::path self = program.str();
   for (const fs::path& candidate :
        {self.parent_path() / "updater", self.parent_path().parent_path() / "updater/updater"}) {
     if (vemo::platform::IsExecutableFile(vemo::platform::Path::Host(candidate.string()))) {

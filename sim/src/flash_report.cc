@@ -1,9 +1,7 @@
 #include "sim/flash_report.h"
 
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +11,7 @@
 
 #include "platform/env.h"
 #include "platform/files.h"
-#include "platform/handles.h"
+#include "platform/working_directory.h"
 #include "updater/exit_codes.h"
 #include "updater/flash_report.h"
 #include "updater/patch_info.h"
@@ -115,8 +113,9 @@ int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::
   const int entries = updater::InstallFlashTables();
   std::vector<FisEntry> records;
   const int count = updater::ReadFlashRecords(&records);
-  platform::UniqueFd saved(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (count <= 0 || saved.get() < 0 || chdir(patch_dir.c_str()) != 0) {
+  const platform::SavedDirectory saved;
+  if (count <= 0 || !saved.saved() ||
+      platform::ChangeDirectory(platform::Path::Host(patch_dir)) != 0) {
     std::fprintf(out, "%s\n",
                  count <= 0 ? "The flash directory cannot be read: the update would stop before "
                               "the plan (error 18)."
@@ -140,7 +139,7 @@ int ShowPlan(const std::string& patch_dir, const std::string& syslog_file, std::
       missing.push_back(gPatchInfo[i].file);
     }
   }
-  if (fchdir(saved.get()) != 0) {
+  if (saved.Return() != 0) {
     result = -1;
   }
   if (!problem.empty()) {

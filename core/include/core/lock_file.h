@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
+
 namespace vemo::core {
 
 // Tries again after a refused non-blocking lock: up to `retries` more times, with a
@@ -28,12 +30,12 @@ struct LockRetry {
   std::chrono::microseconds pause{0};
 };
 
-// Locks the open file `fd` with `operation`; with LOCK_NB a refusal is retried as `retry`
+// Locks the open `file` with `operation`; with LOCK_NB a refusal is retried as `retry`
 // says. True when locked.
-bool LockOpenFile(int fd, int operation, LockRetry retry = {});
+bool LockOpenFile(platform::File& file, int operation, LockRetry retry = {});
 
-// Unlocks the open file `fd`; true on success.
-bool UnlockOpenFile(int fd);
+// Unlocks the open `file`; true on success.
+bool UnlockOpenFile(platform::File& file);
 
 // How the first hold opens a lock file.
 enum class LockFileKind {

@@ -1,10 +1,9 @@
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 
 #include "core/bdb.h"
 #include "core/error.h"
+#include "platform/env.h"
 
 namespace {
 
@@ -16,7 +15,8 @@ constexpr char kSource[] = "bdb_int32_decode";
 bool WrittenInOtherOrder(const DB* db) {
   const int fd = db->fd(db);
   unsigned char magic[4];
-  if (fd < 0 || pread(fd, magic, sizeof magic, 0) != static_cast<ssize_t>(sizeof magic)) {
+  if (fd < 0 || vemo::platform::Env::Current()->FileReadAt(fd, magic, sizeof magic, 0) !=
+                    static_cast<ssize_t>(sizeof magic)) {
     return false;
   }
   uint32_t magic_word = 0;

@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <new>
-#include <string>
 
 #include "core/bdb.h"
 #include "core/log.h"
 #include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/files.h"
 #include "stored_word.h"
 
 namespace {
@@ -35,10 +35,10 @@ struct BtreeInfo185 {
 // Whether the file starts like a file of any Berkeley DB release: the 1.x B-tree and
 // hash files carry their magic number first, later releases after a 12-byte log
 // sequence number and page number (B-tree, hash, queue and heap); either byte order.
-bool HoldsDatabaseMagic(const std::string& path) {
-  vemo::platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+bool HoldsDatabaseMagic(const vemo::platform::Path& path) {
+  vemo::platform::File file = vemo::platform::File::Open(path, O_RDONLY);
   unsigned char head[16];
-  if (fd.get() < 0 || read(fd.get(), head, sizeof head) != static_cast<ssize_t>(sizeof head)) {
+  if (!file || file.ReadAt(head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) {
     return false;
   }
   const auto word = [&head](int at, bool big) { return vemo::core::StoredWord(head + at, big); };
@@ -60,11 +60,11 @@ bool HoldsDatabaseMagic(const std::string& path) {
 // The library answers EINVAL both for a file that is not one of its B-tree files and
 // for bad arguments. The file is removed, so that its owner rebuilds it, only when the
 // open may write and the path is a regular file that no Berkeley DB release wrote.
-void ReportInvalid(const char* szPath, const std::string& path, int flags) {
+void ReportInvalid(const char* szPath, const vemo::platform::Path& path, int flags) {
   const int error = errno;
   struct stat st;
-  const bool foreign =
-      lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !HoldsDatabaseMagic(path);
+  const bool foreign = vemo::platform::LinkStatFile(path, &st) == 0 && S_ISREG(st.st_mode) &&
+                       !HoldsDatabaseMagic(path);
   errno = error;
   if (!foreign) {
     vemo::Log(LOG_NOTICE, "%s:%d errno=%d/%m, dbopen failed.", kSource, __LINE__, error);
@@ -75,7 +75,7 @@ void ReportInvalid(const char* szPath, const std::string& path, int flags) {
     vemo::Log(LOG_ERR, "%s:%d [%s] format error.", kSource, __LINE__, szPath);
   } else {
     vemo::Log(LOG_ERR, "%s:%d [%s] format error, remove it.", kSource, __LINE__, szPath);
-    if (unlink(path.c_str()) != 0) {
+    if (vemo::platform::RemoveFile(path) != 0) {
       vemo::Log(LOG_ERR, "%s:%d errno=%d/%m, unlink failed.", kSource, __LINE__, errno);
     }
   }
@@ -94,14 +94,18 @@ VEMO_BDB* VLIBCBdbOpen(const char* szPath, int flags, int dup) {
     VLIBCErrorSet(VLIBC_ERR_OUT_OF_MEMORY, kSource, __LINE__);
     return nullptr;
   }
-  const std::string path = vemo::platform::Env::Current()->Resolve(szPath);
+  const vemo::platform::Path path = vemo::platform::Path::Appliance(szPath);
   BtreeInfo185 info{};
   info.flags = R_DUP;
   errno = 0;
-  handle->pDb = dbopen(path.c_str(), flags, 0666, DB_BTREE, dup == 1 ? &info : nullptr);
+  // The library opens the file itself: it gets the path with a last link followed
+  // beneath the root.
+  handle->pDb = dbopen(vemo::platform::Env::Current()->Followed(path).c_str(), flags, 0666,
+                       DB_BTREE, dup == 1 ? &info : nullptr);
   if (handle->pDb != nullptr) {
     // A read-only open leaves the file as it is.
-    if ((flags & O_ACCMODE) != O_RDONLY && geteuid() == 0 && chmod(path.c_str(), 0666) != 0) {
+    if ((flags & O_ACCMODE) != O_RDONLY && geteuid() == 0 &&
+        vemo::platform::ChangeMode(path, 0666) != 0) {
       vemo::Log(LOG_ERR, "%s:%d errno=%d/%m, chmod failed.", kSource, __LINE__, errno);
     }
     handle->cursorType = VEMO_BDB_CURSOR_NEXT;

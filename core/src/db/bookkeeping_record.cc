@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/error.h"
-#include "platform/env.h"
+#include "platform/files.h"
 
 namespace vemo::core {
 
@@ -38,7 +38,7 @@ int FileSyncTimeKey(const char* source, const char* szFileName, std::string* key
 
 bool SourceModificationTime(const char* szFileName, time_t* mtime) {
   struct stat st;
-  if (stat(platform::Env::Current()->Resolve(szFileName).c_str(), &st) != 0 || st.st_nlink == 0) {
+  if (platform::StatFile(platform::Path::Appliance(szFileName), &st) != 0 || st.st_nlink == 0) {
     return false;
   }
   *mtime = st.st_mtime;

@@ -1,12 +1,12 @@
 #include "record_bound.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <initializer_list>
 
 #include "core/log.h"
+#include "platform/env.h"
 #include "stored_word.h"
 
 namespace vemo::core {
@@ -29,7 +29,8 @@ constexpr size_t kEntryOverhead = 20 + 2 + 9;
 size_t FilePageSize(DB* db) {
   unsigned char meta[12];
   const int fd = db->fd(db);
-  if (fd < 0 || pread(fd, meta, sizeof meta, 0) != static_cast<ssize_t>(sizeof meta)) {
+  if (fd < 0 || platform::Env::Current()->FileReadAt(fd, meta, sizeof meta, 0) !=
+                    static_cast<ssize_t>(sizeof meta)) {
     return kLargestPage;
   }
   for (bool big_endian : {true, false}) {
@@ -55,7 +56,8 @@ bool RecordFitsFile(const char* source, int line, DB* db, const DBT& record) {
   }
   struct stat st;
   const int fd = db->fd(db);
-  if (fd < 0 || fstat(fd, &st) != 0 || record.size <= static_cast<size_t>(st.st_size)) {
+  if (fd < 0 || platform::Env::Current()->FileStatus(fd, &st) != 0 ||
+      record.size <= static_cast<size_t>(st.st_size)) {
     return true;
   }
   Log(LOG_ERR, "%s:%d record of %zu bytes in a file of %lld bytes, the database is damaged.",

@@ -1,17 +1,15 @@
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "core/error.h"
 #include "core/file_temp.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/files.h"
 
 namespace {
 constexpr char kSource[] = "file_tempfile_open";
+constexpr size_t kPatternLength = 6;  // the "XXXXXX" that the name chosen replaces
 }  // namespace
 
 FILE* VLIBCFileTempfileOpen(char* szTemplate) {
@@ -19,22 +17,21 @@ FILE* VLIBCFileTempfileOpen(char* szTemplate) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return nullptr;
   }
-  // The root only prefixes the path: the name mkstemp chooses is the template's tail.
-  std::string path = vemo::platform::Env::Current()->Resolve(szTemplate);
-  const size_t length = std::strlen(szTemplate);
-  vemo::platform::UniqueFd fd(path.size() >= length ? mkstemp(path.data()) : -1);
-  if (fd.get() < 0) {
+  vemo::platform::Path path = vemo::platform::Path::Appliance(szTemplate);
+  vemo::platform::File file = vemo::platform::MakeTempFile(&path);
+  std::FILE* stream = file ? file.ReleaseStream("w") : nullptr;
+  if (stream == nullptr) {
+    if (file) {
+      file.Close();
+      vemo::platform::RemoveFile(path);
+    }
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return nullptr;
   }
-  std::FILE* file = fdopen(fd.get(), "w");
-  if (file == nullptr) {
-    fd.reset();
-    unlink(path.c_str());
-    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
-    return nullptr;
-  }
-  fd.release();
-  std::memcpy(szTemplate, path.data() + path.size() - length, length);
-  return file;
+  // Only the pattern's six characters changed: the folders may be written otherwise
+  // beneath the root.
+  const std::string_view name = path.Name();
+  std::memcpy(szTemplate + std::strlen(szTemplate) - kPatternLength,
+              name.data() + name.size() - kPatternLength, kPatternLength);
+  return stream;
 }

@@ -1,20 +1,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <map>
 #include <string>
 #include <utility>
 
 #include "core/lock_file.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/path.h"
 
 namespace vemo::core {
 namespace {
 
 struct Hold {
-  platform::UniqueFd fd;
+  platform::File file;
   int count = 0;
   int operation = 0;  // the flock operation of the first hold
 };
@@ -27,9 +26,10 @@ std::map<std::string, Hold>& Holds() {
 
 // A named lock's descriptor stays open in children (they hold the lock with the
 // parent); the lock file beside a store is closed when a child starts a program.
-int OpenLockFile(const std::string& path, LockFileKind kind) {
-  const int flags = kind == LockFileKind::kNamed ? O_RDONLY : O_RDWR | O_CREAT | O_CLOEXEC;
-  return platform::Env::Current()->FileOpen(platform::Path::Appliance(path), flags, 0644);
+platform::File OpenLockFile(const std::string& path, LockFileKind kind) {
+  const platform::Path file = platform::Path::Appliance(path);
+  return kind == LockFileKind::kNamed ? platform::File::OpenInherited(file, O_RDONLY)
+                                      : platform::File::Open(file, O_RDWR | O_CREAT, 0644);
 }
 
 }  // namespace
@@ -44,14 +44,14 @@ LockFileResult HoldLockFile(const std::string& path, LockFileKind kind, int oper
     ++held->second.count;
     return LockFileResult::kTaken;
   }
-  platform::UniqueFd fd(OpenLockFile(path, kind));
-  if (fd.get() < 0) {
+  platform::File file = OpenLockFile(path, kind);
+  if (!file) {
     return LockFileResult::kNotOpened;
   }
-  if (!LockOpenFile(fd.get(), operation)) {
+  if (!LockOpenFile(file, operation)) {
     return LockFileResult::kBusy;
   }
-  Holds().emplace(path, Hold{std::move(fd), 1, operation});
+  Holds().emplace(path, Hold{std::move(file), 1, operation});
   return LockFileResult::kTaken;
 }
 
@@ -63,16 +63,16 @@ bool ReleaseLockFile(const std::string& path) {
   if (--held->second.count > 0) {
     return true;
   }
-  platform::UniqueFd fd = std::move(held->second.fd);
+  platform::File file = std::move(held->second.file);
   Holds().erase(held);
-  const bool unlocked = UnlockOpenFile(fd.get());
-  return close(fd.release()) == 0 && unlocked;
+  const bool unlocked = UnlockOpenFile(file);
+  return file.Close() == 0 && unlocked;
 }
 
 bool ForgetLockFiles() {
   bool closed = true;
   for (auto& [path, hold] : Holds()) {
-    closed = close(hold.fd.release()) == 0 && closed;
+    closed = hold.file.Close() == 0 && closed;
   }
   Holds().clear();
   return closed;

@@ -4,27 +4,26 @@
 #include <cerrno>
 
 #include "core/lock_file.h"
-#include "platform/env.h"
 
 namespace vemo::core {
 namespace {
 
-bool Flock(int fd, int operation) {
+bool Flock(platform::File& file, int operation) {
   int result;
   do {
-    result = platform::Env::Current()->FileLock(fd, operation);
+    result = file.Lock(operation);
   } while (result != 0 && errno == EINTR);
   return result == 0;
 }
 
 }  // namespace
 
-bool LockOpenFile(int fd, int operation, LockRetry retry) {
-  if (Flock(fd, operation)) {
+bool LockOpenFile(platform::File& file, int operation, LockRetry retry) {
+  if (Flock(file, operation)) {
     return true;
   }
   for (int attempt = 0; attempt < retry.retries; ++attempt) {
-    if (Flock(fd, operation)) {
+    if (Flock(file, operation)) {
       return true;
     }
     usleep(static_cast<useconds_t>(retry.pause.count()));
@@ -32,8 +31,8 @@ bool LockOpenFile(int fd, int operation, LockRetry retry) {
   return false;
 }
 
-bool UnlockOpenFile(int fd) {
-  return Flock(fd, LOCK_UN);
+bool UnlockOpenFile(platform::File& file) {
+  return Flock(file, LOCK_UN);
 }
 
 }  // namespace vemo::core

@@ -1,12 +1,13 @@
 #include "proc/child_process.h"
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "core/file_lock.h"
+#include "platform/process.h"
+#include "platform/working_directory.h"
 
 namespace vemo::core {
 
@@ -28,24 +29,11 @@ ChildSignalScope::~ChildSignalScope() {
   sigaction(SIGCHLD, &saved_, nullptr);
 }
 
-void NullStdio() {
-  int fd = open("/dev/null", O_RDWR);
-  if (fd < 0) {
-    return;
-  }
-  dup2(fd, STDIN_FILENO);
-  dup2(fd, STDOUT_FILENO);
-  dup2(fd, STDERR_FILENO);
-  if (fd > STDERR_FILENO) {
-    close(fd);
-  }
-}
-
 void ExecChild(const char* program, char* const argv[], char* const envp[]) {
-  NullStdio();
+  platform::NullStandardStreams();
   VLIBCFileLockCloseAll();
   setsid();
-  if (chdir("/") == 0) {
+  if (platform::ChangeDirectory(platform::Path::Host("/")) == 0) {
     execve(program, argv, envp);
   }
   _exit(255);

@@ -25,9 +25,6 @@ class ChildSignalScope {
   struct sigaction saved_;
 };
 
-// Ties descriptors 0 to 2 to /dev/null (when it can be opened).
-void NullStdio();
-
 // In a new child: descriptors 0 to 2 on /dev/null, the named lock files closed, a new
 // session, "/" as working directory, then `program` executed with `argv` and `envp`.
 // Exits with status 255 when exec fails.

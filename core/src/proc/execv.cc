@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "core/proc.h"
 #include "platform/env.h"
+#include "platform/process.h"
 #include "proc/child_process.h"
 
 namespace {
@@ -21,7 +22,7 @@ int VLIBCExecv(const char* szProg, char* const argv[], int wait) {
   vemo::core::ChildSignalScope child_signal;
   pid_t pid = fork();
   if (pid == 0) {
-    vemo::core::NullStdio();
+    vemo::platform::NullStandardStreams();
     execv(program.c_str(), argv);
     std::abort();
   }

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/proc.h"
+#include "platform/process.h"
 #include "proc/child_process.h"
 
 namespace {
@@ -16,7 +17,7 @@ pid_t VLIBCProcForkCloseIo(void) {
     return -1;
   }
   if (pid == 0) {
-    vemo::core::NullStdio();
+    vemo::platform::NullStandardStreams();
   }
   return pid;
 }

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "core/proc.h"
+#include "platform/process.h"
 #include "proc/child_process.h"
 
 namespace {
@@ -29,7 +30,7 @@ int VLIBCProcForkNoWaitChild(void) {
   if (pid > 0) {
     _exit(0);
   }
-  vemo::core::NullStdio();
+  vemo::platform::NullStandardStreams();
   sleep(1);  // by now the intermediate child has exited: init is the parent
   return 0;
 }

@@ -1,10 +1,10 @@
-#include <unistd.h>
+#include <cstdio>
 
 #include "core/error.h"
 #include "core/line_reader.h"
 #include "core/section.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/path.h"
 
 namespace {
 constexpr char kSource[] = "file_add_section";
@@ -16,13 +16,14 @@ int VLIBCFileAddSection(const char* szFile, const char* szSection, VEMO_SZ_HASH*
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  vemo::platform::UniqueFile file(
-      std::fopen(vemo::platform::Env::Current()->Resolve(szFile).c_str(), "a+"));
-  if (!file) {
+  vemo::platform::File file =
+      vemo::platform::File::OpenStream(vemo::platform::Path::Appliance(szFile), "a+");
+  std::FILE* stream = file.Stream("a+");
+  if (stream == nullptr) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return -1;
   }
-  vemo::core::LineReader lines(file.get());
+  vemo::core::LineReader lines(stream);
   std::string_view line;
   bool ends_line = false;  // an empty file also gets a line break first
   while (lines.Next(&line)) {
@@ -34,14 +35,14 @@ int VLIBCFileAddSection(const char* szFile, const char* szSection, VEMO_SZ_HASH*
   if (lines.failed()) {
     return -1;
   }
-  if (!ends_line && std::fputc('\n', file.get()) == EOF) {
+  if (!ends_line && std::fputc('\n', stream) == EOF) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
-  if (VLIBCSzHash2File(file.get(), szSection, pHash, szFormat) < 0) {
+  if (VLIBCSzHash2File(stream, szSection, pHash, szFormat) < 0) {
     return -1;
   }
-  if (std::fflush(file.get()) != 0 || fsync(fileno(file.get())) != 0) {
+  if (file.Sync() != 0) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }

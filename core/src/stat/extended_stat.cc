@@ -1,7 +1,5 @@
 #include "stat/extended_stat.h"
 
-#include <string>
-
 #include "core/log.h"
 #include "platform/env.h"
 
@@ -44,7 +42,7 @@ int ExtendedStatByPath(const char* source, long call, const char* path, unsigned
     return -1;
   }
   platform::Env* env = platform::Env::Current();
-  std::string resolved = env->Resolve(path);
+  const platform::Path resolved = env->Followed(platform::Path::Appliance(path));
   if (env->ApplianceCall(call, reinterpret_cast<long>(resolved.c_str()), static_cast<long>(flags),
                          reinterpret_cast<long>(st)) < 0) {
     VLIBCErrorSet(VLIBC_ERR_READ, source, __LINE__);

@@ -1,12 +1,11 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <string>
 
 #include "core/file_status.h"
 #include "core/log.h"
 #include "platform/env.h"
+#include "platform/files.h"
 #include "stat/extended_stat.h"
 
 namespace {
@@ -24,11 +23,13 @@ int VLIBCFileUTime(const char* szFilePath, unsigned int flags, const struct time
   VEMO_REQUIRE(szFilePath != nullptr, "((void *)0) != szFilePath", -1);
   VEMO_REQUIRE(!(flags & VEMO_UTIME_CRTIME) || pTime != nullptr, "((void *)0) != pTime", -1);
   vemo::platform::Env* env = vemo::platform::Env::Current();
-  std::string resolved = env->Resolve(szFilePath);
-  const char* path = resolved.c_str();
+  const bool follow = !(flags & VEMO_UTIME_NOFOLLOW);
+  const vemo::platform::Path name = vemo::platform::Path::Appliance(szFilePath);
+  const vemo::platform::Path target = follow ? env->Followed(name) : name;
+  const char* path = name.c_str();
   if (flags & VEMO_UTIME_ATIME_MTIME) {
-    int at_flags = (flags & VEMO_UTIME_NOFOLLOW) ? AT_SYMLINK_NOFOLLOW : 0;
-    if (utimensat(AT_FDCWD, path, pTime, at_flags) != 0) {
+    if ((follow ? vemo::platform::SetFileTimes(name, pTime)
+                : vemo::platform::SetLinkTimes(name, pTime)) != 0) {
       VLIBCErrorSet(FailureCode(errno), kSource, __LINE__);
       if (flags & VEMO_UTIME_LOG) {
         vemo::Log(LOG_ERR, "%s:%d failed to __NR_utimensat [%s], err: %m", kSource, __LINE__, path);
@@ -37,7 +38,7 @@ int VLIBCFileUTime(const char* szFilePath, unsigned int flags, const struct time
     }
   }
   if (flags & VEMO_UTIME_CRTIME) {
-    if (env->ApplianceCall(vemo::core::kSetCreationTimeCall, reinterpret_cast<long>(path),
+    if (env->ApplianceCall(vemo::core::kSetCreationTimeCall, reinterpret_cast<long>(target.c_str()),
                            reinterpret_cast<long>(&pTime[2]), 0) < 0) {
       VLIBCErrorSet(FailureCode(errno), kSource, __LINE__);
       if (flags & VEMO_UTIME_LOG) {

@@ -52,11 +52,6 @@ class Env {
   // The root directory: "" for the real appliance, else an absolute directory path.
   virtual const std::string& Root() const = 0;
 
-  // Resolves an appliance path as `Path::Appliance` describes: absolute paths beneath
-  // the root, symbolic links of their folders followed as if the root were "/", ".."
-  // stopping at the root; relative paths as they stand. "" when it cannot be resolved.
-  virtual std::string Resolve(std::string_view path) const = 0;
-
   // The program to run for an absolute path: its executable stand-in beneath the root, else
   // the host's; in a root, programs under "/usr/vemo/", "/usr/local/", "/sbin/", "/usr/sbin/"
   // and "/usr/bin/killall" are never the host's (a path not found). Others as they stand.
@@ -71,11 +66,14 @@ class Env {
   virtual int StatFs(const char* path, struct statfs* out) const = 0;
 
   // Files and folders: every file and folder operation of the system's code. Each does
-  // what the POSIX call named beside it does, with its result and errno. Operations on
+  // what the POSIX call named beside it does, with its result and errno (SetLinkTimes:
+  // utimensat with AT_SYMLINK_NOFOLLOW). Operations on
   // a path that follow symbolic links follow a last component that is a link beneath
   // the root as if the root were "/"; those that act on names (unlink, rename, link,
   // mkdir, rmdir, lstat) act on the name itself. A descriptor from FileOpen is used and
   // closed only through these calls; streams over it come from `File::Stream`.
+  // FileReadAt and FileStatus also read a descriptor that a library opened itself (the
+  // database library's file), which the library alone writes and closes.
   virtual int FileOpen(const Path& path, int flags, mode_t mode) = 0;               // open
   virtual ssize_t FileRead(int fd, void* buffer, size_t size) = 0;                  // read
   virtual ssize_t FileWrite(int fd, const void* buffer, size_t size) = 0;           // write
@@ -98,6 +96,7 @@ class Env {
   virtual int LinkStatus(const Path& path, struct stat* out) = 0;              // lstat
   virtual int ChangeMode(const Path& path, mode_t mode) = 0;                   // chmod
   virtual int SetTimes(const Path& path, const struct timespec times[2]) = 0;  // utimensat
+  virtual int SetLinkTimes(const Path& path, const struct timespec times[2]) = 0;
   // The names of a folder's entries ("." and ".." left out), in the order the folder
   // gives them, as opendir/readdir.
   virtual int ListDirectory(const Path& path, std::vector<std::string>* names) = 0;
@@ -145,6 +144,15 @@ class Env {
   virtual ssize_t DeviceWrite(int fd, const void* buffer, size_t size) = 0;
   virtual int DeviceIoctl(int fd, unsigned long request, void* argument) = 0;
   virtual int DeviceClose(int fd) = 0;
+
+ private:
+  // A path becomes a host path only as a `Path`.
+  friend class Path;
+
+  // Resolves an appliance path as `Path::Appliance` describes: absolute paths beneath
+  // the root, symbolic links of their folders followed as if the root were "/", ".."
+  // stopping at the root; relative paths as they stand. "" when it cannot be resolved.
+  virtual std::string Resolve(std::string_view path) const = 0;
 };
 
 // The real appliance: appliance paths as they stand, host programs, real syslog (or

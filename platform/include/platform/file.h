@@ -25,6 +25,10 @@ class File {
   // the file, `mode`: an open File, or one that is not open with errno set.
   static File Open(const Path& path, int flags, mode_t mode = 0666);
 
+  // As Open, but the descriptor stays open in the programs this process starts (a lock
+  // that the children hold with their parent).
+  static File OpenInherited(const Path& path, int flags, mode_t mode = 0666);
+
   // Opens `path` as fopen(3) with `mode` ("r", "r+", "w", "w+", "a", "a+", an "x" after
   // them for a file that must not exist yet): an open File whose Stream() is ready.
   static File OpenStream(const Path& path, const char* mode);
@@ -55,6 +59,11 @@ class File {
   // the same stream for every later call. Null when it cannot be made. It lives as long
   // as the File; Sync and Close flush it first.
   std::FILE* Stream(const char* mode);
+
+  // Hands the descriptor over to a new stdio stream (mode as fdopen(3)) whose reads and
+  // writes go through `Env` and whose fclose(3) closes it: the stream, the File then not
+  // open; null with the File unchanged when it cannot be made or a Stream() exists.
+  std::FILE* ReleaseStream(const char* mode);
 
   // Flushes the stream, then as fsync(2): the file's data and status are durable.
   int Sync();

@@ -59,6 +59,9 @@ int ChangeMode(const Path& path, mode_t mode);
 // utimensat(2) with the access and modification times `times` (null: now).
 int SetFileTimes(const Path& path, const struct timespec times[2]);
 
+// The same for the name itself: a symbolic link's own times.
+int SetLinkTimes(const Path& path, const struct timespec times[2]);
+
 // The names in the folder `path` ("." and ".." left out), in the folder's order.
 int ListDirectory(const Path& path, std::vector<std::string>* names);
 

@@ -1,9 +1,5 @@
 // The update flow: pre-check, flash backup, write and verify, staging of the patch
 // archives, rollback on failure, clean-up and the final report.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +19,7 @@
 #include "flash/backup_directory.h"
 #include "platform/env.h"
 #include "platform/files.h"
-#include "platform/handles.h"
+#include "platform/working_directory.h"
 #include "updater/exit_codes.h"
 #include "updater/flash_write.h"
 #include "updater/migration.h"
@@ -76,9 +72,11 @@ int EnterPatchDirectory(const RunSettings& settings, const char* szProgram) {
   } else {
     directory.assign(szProgram, slash);
   }
+  std::string entered;
   if (vemo::updater::FitsBuffer(directory, sizeof gszPatchDirectory) &&
-      chdir(directory.c_str()) == 0 &&
-      getcwd(gszPatchDirectory, sizeof gszPatchDirectory) != nullptr) {
+      vemo::platform::ChangeDirectory(vemo::platform::Path::Host(directory)) == 0 &&
+      vemo::platform::CurrentDirectory(&entered) == 0 &&
+      vemo::updater::CopyWhole(gszPatchDirectory, entered)) {
     return kExitSucceeded;
   }
   const int error = errno;
@@ -271,8 +269,8 @@ int UPDTUpdateFlow(const RunSettings& settings, const char* szProgram) {
   ProbeModel();
   UpdateRun run(settings);
   int code = kExitSucceeded;
-  vemo::platform::UniqueFd saved(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (saved.get() < 0) {
+  const vemo::platform::SavedDirectory saved;
+  if (!saved.saved()) {
     const int error = errno;
     vemo::Log(LOG_ERR, "%s:%d fail to open current directory. errno=%d, %s", kSource, __LINE__,
               error, std::strerror(error));
@@ -283,7 +281,7 @@ int UPDTUpdateFlow(const RunSettings& settings, const char* szProgram) {
       code = released;
     }
     run.records.reset();
-    if (fchdir(saved.get()) != 0) {
+    if (saved.Return() != 0) {
       code = kExitStartDirectoryLost;
     }
   }

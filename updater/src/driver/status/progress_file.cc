@@ -3,20 +3,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "driver/status/status_file_lock.h"
-#include "platform/env.h"
+#include "platform/files.h"
 
 namespace {
 ProgressFileHold* current_hold = nullptr;
 }  // namespace
 
 ProgressFileHold::ProgressFileHold()
-    : path_(vemo::platform::Path::Appliance("/tmp/update.progress").str()) {
+    : path_(vemo::platform::Path::Appliance("/tmp/update.progress")) {
   if (current_hold == nullptr) {
     current_hold = this;
   }
@@ -35,13 +34,14 @@ ProgressFileHold* ProgressFileHold::Current() {
 // Opens the file as the plain writer does: for reading and writing as it is, else
 // created empty.
 bool ProgressFileHold::Open() {
-  fd_.reset(open(path_.c_str(), O_RDWR | O_CLOEXEC));
-  if (fd_.get() < 0) {
-    fd_.reset(open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  using vemo::platform::File;
+  file_ = File::Open(path_, O_RDWR);
+  if (!file_) {
+    file_ = File::Open(path_, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   }
   struct stat st;
-  if (fd_.get() < 0 || fstat(fd_.get(), &st) != 0) {
-    fd_.reset();
+  if (!file_ || file_.Status(&st) != 0) {
+    file_ = File();
     return false;
   }
   device_ = st.st_dev;
@@ -51,22 +51,22 @@ bool ProgressFileHold::Open() {
 
 int ProgressFileHold::Write(const char* record) {
   struct stat st;
-  const bool same_file = fd_.get() >= 0 && stat(path_.c_str(), &st) == 0 && st.st_dev == device_ &&
-                         st.st_ino == inode_;
+  const bool same_file = file_ && vemo::platform::StatFile(path_, &st) == 0 &&
+                         st.st_dev == device_ && st.st_ino == inode_;
   if (!same_file && !Open()) {
     return -1;
   }
-  if (!vemo::core::LockOpenFile(fd_.get(), LOCK_EX | LOCK_NB, kStatusFileLockWait)) {
+  if (!vemo::core::LockOpenFile(file_, LOCK_EX | LOCK_NB, kStatusFileLockWait)) {
     return -2;
   }
   const size_t length = std::strlen(record);
-  ssize_t written = pwrite(fd_.get(), record, length, 0);
+  ssize_t written = file_.WriteAt(record, length, 0);
   if (written < 0 && errno == ESPIPE) {
     // A FIFO has no start to write at: the record goes into its stream, as the plain
     // writer's does.
-    written = write(fd_.get(), record, length);
+    written = file_.Write(record, length);
   }
   const int result = written == static_cast<ssize_t>(length) ? 0 : -3;
-  vemo::core::UnlockOpenFile(fd_.get());
+  vemo::core::UnlockOpenFile(file_);
   return result;
 }

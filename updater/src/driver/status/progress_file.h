@@ -7,9 +7,8 @@
 
 #include <sys/types.h>
 
-#include <string>
-
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/path.h"
 
 // For its lifetime, UPDTSetProgress writes through one descriptor of the progress
 // file, opened at the first record and opened again whenever the path no longer names
@@ -31,8 +30,8 @@ class ProgressFileHold {
  private:
   bool Open();
 
-  std::string path_;
-  vemo::platform::UniqueFd fd_;
+  vemo::platform::Path path_;
+  vemo::platform::File file_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };

@@ -1,36 +1,31 @@
+#include <fcntl.h>
 #include <sys/file.h>
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "driver/status/status_file_lock.h"
-#include "platform/env.h"
-#include "platform/handles.h"
+#include "platform/file.h"
+#include "platform/path.h"
 #include "updater/status_files.h"
 
 int UPDTWriteStatusFile(const char* szPath, const char* szText, int fWait) {
   if (szPath == nullptr || szText == nullptr) {
     return -1;
   }
-  const std::string path = vemo::platform::Path::Appliance(szPath).str();
-  vemo::platform::UniqueFile file(std::fopen(path.c_str(), "r+"));
+  using vemo::platform::File;
+  const vemo::platform::Path path = vemo::platform::Path::Appliance(szPath);
+  File file = File::Open(path, O_RDWR);
   if (!file) {
-    file.reset(std::fopen(path.c_str(), "w"));
+    file = File::Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   }
   if (!file) {
     return -1;
   }
-  const int fd = fileno(file.get());
-  if (!vemo::core::LockOpenFile(fd, LOCK_EX | LOCK_NB,
+  if (!vemo::core::LockOpenFile(file, LOCK_EX | LOCK_NB,
                                 fWait != 0 ? kStatusFileLockWait : vemo::core::LockRetry{})) {
     return -2;
   }
-  const size_t length = std::strlen(szText);
-  int result = 0;
-  if (std::fwrite(szText, 1, length, file.get()) != length || std::fflush(file.get()) != 0) {
-    result = -3;
-  }
-  vemo::core::UnlockOpenFile(fd);
+  const int result = file.WriteAll(szText, std::strlen(szText)) == 0 ? 0 : -3;
+  vemo::core::UnlockOpenFile(file);
   return result;
 }

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/file_replace.h"
 #include "core/key_value.h"
+#include "platform/env.h"
 #include "test_root.h"
 
 namespace {
@@ -71,6 +73,22 @@ TEST(FileRewriteTest, ALinkToAHostPathIsTakenBeneathTheRoot) {
   EXPECT_EQ(LinkTarget(root.Host("/etc/y.conf")), host_file);
   EXPECT_EQ(root.Read(host_file), "new=2\n");
   EXPECT_EQ(host.Read("/x.conf"), "host=1\n");
+}
+
+// On the appliance itself (no root), the rule is the same.
+TEST(FileRewriteTest, OnTheApplianceALinkStaysToo) {
+  TempRoot host;
+  host.Write("/real/z.conf", "old=1\n", 0640);
+  const std::string link = host.Host("/z.conf");
+  ASSERT_EQ(symlink(host.Host("/real/z.conf").c_str(), link.c_str()), 0);
+  const std::unique_ptr<vemo::platform::Env> appliance = vemo::platform::NewApplianceEnv("");
+  vemo::platform::Env* previous = vemo::platform::Env::Install(appliance.get());
+  const int replaced = VLIBCFileReplaceContent(link.c_str(), "new=2\n", 6);
+  vemo::platform::Env::Install(previous);
+  ASSERT_EQ(replaced, 0);
+  EXPECT_EQ(LinkTarget(link), host.Host("/real/z.conf"));
+  EXPECT_EQ(host.Read("/real/z.conf"), "new=2\n");
+  EXPECT_EQ(Entries(host.Host("/real")), 1u);
 }
 
 }  // namespace

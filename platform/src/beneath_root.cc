@@ -11,8 +11,6 @@
 namespace vemo::platform {
 namespace {
 
-constexpr int kMaxLinks = 40;  // as the kernel's limit for one path
-
 // Puts the components of `path` in front of `pending`, in order.
 void PushComponents(std::string_view path, std::deque<std::string>* pending) {
   std::vector<std::string> parts;

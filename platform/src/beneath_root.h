@@ -9,6 +9,9 @@
 
 namespace vemo::platform {
 
+// The links followed for one path before ELOOP, as the kernel's limit.
+constexpr int kMaxLinks = 40;
+
 // The host path of the absolute appliance path `path` beneath `root` (an absolute
 // folder without a trailing slash). The links of every folder on the way are followed;
 // the last component's only when `follow_last` is set. "" with errno ELOOP after 40

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/env.h"
@@ -30,6 +31,15 @@ std::unique_ptr<Env> Env::FromEnvironment() {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd) != nullptr) {
       root = std::string(cwd) + "/" + root;
+    }
+  }
+  // In its canonical form, so that a host path taken from the working directory (the
+  // patch directory) is recognised as lying beneath the root.
+  if (!root.empty()) {
+    const std::unique_ptr<char, decltype(&std::free)> canonical(realpath(root.c_str(), nullptr),
+                                                                std::free);
+    if (canonical) {
+      root = canonical.get();
     }
   }
   while (!root.empty() && root.back() == '/') {

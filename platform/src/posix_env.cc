@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
+#include "beneath_root.h"
 #include "platform/handles.h"
 
 namespace vemo::platform {
@@ -211,7 +214,23 @@ int PosixEnv::SyncDirectory(const Path& path) {
 }
 
 Path PosixEnv::Followed(const Path& path) const {
-  return path;
+  std::string current = path.str();
+  for (int links = 0; links < kMaxLinks; ++links) {
+    char target[PATH_MAX];
+    const ssize_t n = readlink(current.c_str(), target, sizeof target);
+    if (n < 0) {
+      return Path::Host(std::move(current));  // not a link, or nothing there: as it stands
+    }
+    if (static_cast<size_t>(n) == sizeof target) {
+      errno = ENAMETOOLONG;
+      return Path();
+    }
+    const std::string_view link(target, static_cast<size_t>(n));
+    current =
+        link.front() == '/' ? std::string(link) : Path::Host(current).Parent().Child(link).str();
+  }
+  errno = ELOOP;
+  return Path();
 }
 
 int PosixEnv::DeviceOpen(const Path& path, int flags) {

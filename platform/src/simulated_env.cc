@@ -88,31 +88,61 @@ class SimulatedEnv : public PosixEnv {
 
   Path Followed(const Path& path) const override {
     const std::string& host = path.str();
-    if (host.size() <= root_.size() || host.compare(0, root_.size(), root_) != 0 ||
-        host[root_.size()] != '/') {
+    if (!BeneathRoot(host)) {
       return path;  // a host path: the host's links are the host's business
     }
     return Path::Host(ResolveBeneathRoot(root_, std::string_view(host).substr(root_.size()), true));
   }
 
   // The operations that follow a last component that is a link follow it beneath the
-  // root; those on names act on the name, which Resolve placed beneath the root.
+  // root; a path whose links cannot be followed fails with the resolution's errno.
   int FileOpen(const Path& path, int flags, mode_t mode) override {
-    return PosixEnv::FileOpen(Followed(path), flags, mode);
+    return Follow(path, [&](const Path& p) { return PosixEnv::FileOpen(p, flags, mode); });
   }
   int Status(const Path& path, struct stat* out) override {
-    return PosixEnv::Status(Followed(path), out);
+    return Follow(path, [&](const Path& p) { return PosixEnv::Status(p, out); });
   }
   int ChangeMode(const Path& path, mode_t mode) override {
-    return PosixEnv::ChangeMode(Followed(path), mode);
+    return Follow(path, [&](const Path& p) { return PosixEnv::ChangeMode(p, mode); });
   }
   int SetTimes(const Path& path, const struct timespec times[2]) override {
-    return PosixEnv::SetTimes(Followed(path), times);
+    return Follow(path, [&](const Path& p) { return PosixEnv::SetTimes(p, times); });
   }
   int ListDirectory(const Path& path, std::vector<std::string>* names) override {
-    return PosixEnv::ListDirectory(Followed(path), names);
+    return Follow(path, [&](const Path& p) { return PosixEnv::ListDirectory(p, names); });
   }
-  int SyncDirectory(const Path& path) override { return PosixEnv::SyncDirectory(Followed(path)); }
+  int SyncDirectory(const Path& path) override {
+    return Follow(path, [&](const Path& p) { return PosixEnv::SyncDirectory(p); });
+  }
+
+  // The operations on names act on the name in its folder, the folder's own links
+  // followed beneath the root: a path made with Path::Child below a link still names
+  // the root's file, never the host's.
+  int Rename(const Path& from, const Path& to) override {
+    return Named(from, [&](const Path& f) {
+      return Named(to, [&](const Path& t) { return PosixEnv::Rename(f, t); });
+    });
+  }
+  int Link(const Path& existing, const Path& name) override {
+    return Named(existing, [&](const Path& e) {
+      return Named(name, [&](const Path& n) { return PosixEnv::Link(e, n); });
+    });
+  }
+  int Unlink(const Path& path) override {
+    return Named(path, [&](const Path& p) { return PosixEnv::Unlink(p); });
+  }
+  int MakeDirectory(const Path& path, mode_t mode) override {
+    return Named(path, [&](const Path& p) { return PosixEnv::MakeDirectory(p, mode); });
+  }
+  int RemoveDirectory(const Path& path) override {
+    return Named(path, [&](const Path& p) { return PosixEnv::RemoveDirectory(p); });
+  }
+  int LinkStatus(const Path& path, struct stat* out) override {
+    return Named(path, [&](const Path& p) { return PosixEnv::LinkStatus(p, out); });
+  }
+  int SetLinkTimes(const Path& path, const struct timespec times[2]) override {
+    return Named(path, [&](const Path& p) { return PosixEnv::SetLinkTimes(p, times); });
+  }
 
   std::string Program(std::string_view path) const override {
     if (path.empty() || path[0] != '/') {
@@ -219,6 +249,36 @@ class SimulatedEnv : public PosixEnv {
   }
 
  private:
+  bool BeneathRoot(const std::string& host) const {
+    return host.size() > root_.size() && host.compare(0, root_.size(), root_) == 0 &&
+           host[root_.size()] == '/';
+  }
+
+  // Runs `operation` on `path` with its last link followed beneath the root.
+  template <typename Operation>
+  int Follow(const Path& path, Operation operation) {
+    const Path followed = Followed(path);
+    if (followed.empty() && !path.empty()) {
+      return -1;  // errno from the resolution
+    }
+    return operation(followed);
+  }
+
+  // Runs `operation` on the name of `path` in its folder, the folder followed beneath
+  // the root.
+  template <typename Operation>
+  int Named(const Path& path, Operation operation) {
+    const std::string& host = path.str();
+    const std::string_view name = path.Name();
+    if (!BeneathRoot(host) || name.empty() || name == "." || name == "..") {
+      return operation(path);
+    }
+    const Path folder = Followed(path.Parent());
+    if (folder.empty()) {
+      return -1;  // errno from the resolution
+    }
+    return operation(folder.Child(name));
+  }
   // Whether the followed path `path` is a regular file this process may execute (asked
   // of the host directly: this environment need not be the process's current one).
   static bool IsProgram(const Path& path) {

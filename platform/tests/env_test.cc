@@ -389,6 +389,14 @@ TEST(FromEnvironmentTest, RootVariableChoosesTheSimulation) {
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   setenv("VEMO_SYSROOT", "rel/root", 1);
   EXPECT_EQ(Env::FromEnvironment()->Root(), std::string(cwd) + "/rel/root");
+  // A root named through a link is taken in its canonical form, so that paths taken
+  // from the working folder beneath it are known to lie beneath it.
+  TempRoot real;
+  const std::string link = real.root() + ".link";
+  ASSERT_EQ(symlink(real.root().c_str(), link.c_str()), 0);
+  setenv("VEMO_SYSROOT", (link + "//").c_str(), 1);
+  EXPECT_EQ(Env::FromEnvironment()->Root(), real.root());
+  unlink(link.c_str());
   unsetenv("VEMO_SYSROOT");
   EXPECT_EQ(Env::FromEnvironment()->Root(), "");
 }

@@ -235,8 +235,42 @@ TEST(FilesInARootTest, LinksBeneathTheRootLeaveTheHostUntouched) {
   }
   EXPECT_EQ(root.Read(host_dir + "/dhcpd.conf"), "root's\n");
   EXPECT_EQ(RemoveFile(Path::Appliance("/etc/conf")), 0);  // the link itself goes
+
+  // A child of a path whose last name is a link to a folder names the root's file,
+  // also for the operations on names.
+  root.Write(host_dir + "/leases", "root's\n");
+  host.Write("/dhcpd/leases", "host's\n");
+  const Path folder = Path::Appliance("/etc/dhcpd");
+  struct stat st;
+  EXPECT_EQ(LinkStatFile(folder.Child("leases"), &st), 0);
+  EXPECT_EQ(RenameFile(folder.Child("leases"), folder.Child("leases.old")), 0);
+  EXPECT_EQ(LinkFile(folder.Child("leases.old"), folder.Child("leases")), 0);
+  EXPECT_EQ(RemoveFile(folder.Child("leases.old")), 0);
+  EXPECT_EQ(MakeDirectory(folder.Child("sub"), 0755), 0);
+  EXPECT_EQ(RemoveDirectory(folder.Child("sub")), 0);
+  EXPECT_EQ(root.Read(host_dir + "/leases"), "root's\n");
+  EXPECT_FALSE(root.Exists(host_dir + "/leases.old"));
+  EXPECT_EQ(RemoveFile(folder.Child("leases")), 0);
+  EXPECT_FALSE(root.Exists(host_dir + "/leases"));
+
   EXPECT_EQ(RemoveTree(Path::Appliance("/etc")), 0);
   EXPECT_EQ(ReadHostFile(host_dir + "/dhcpd.conf"), "host's\n");
+  EXPECT_EQ(ReadHostFile(host_dir + "/leases"), "host's\n");
+}
+
+// A link that cannot be followed fails with the resolution's error, in a root as on
+// the appliance, and names no file of the working folder.
+TEST(FilesInARootTest, LinksThatLoopFailWithELOOP) {
+  TempRoot root;
+  root.MakeDir("/etc");
+  ASSERT_EQ(symlink("/etc/loop", root.Host("/etc/loop").c_str()), 0);
+  ScopedSimulation simulation(root);
+  struct stat st;
+  EXPECT_EQ(StatFile(Path::Appliance("/etc/loop"), &st), -1);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_FALSE(File::Open(Path::Appliance("/etc/loop"), O_RDONLY));
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_TRUE(Path().WithSuffix(".XXXXXX").empty());
 }
 
 }  // namespace

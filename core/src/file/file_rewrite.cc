@@ -19,7 +19,9 @@ FileRewrite::~FileRewrite() {
 bool FileRewrite::Begin(const platform::Path& path) {
   target_ = platform::Env::Current()->Followed(path);
   temp_ = target_.WithSuffix(".XXXXXX");
-  out_ = platform::MakeTempFile(&temp_);
+  if (!temp_.empty()) {
+    out_ = platform::MakeTempFile(&temp_);
+  }
   if (!out_) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return false;
@@ -33,8 +35,9 @@ bool FileRewrite::Begin(const platform::Path& path) {
 }
 
 bool FileRewrite::Finish(const struct stat& st) {
-  if ((durability_ == kSynced && out_.Sync() != 0) || out_.ChangeOwner(st.st_uid, st.st_gid) != 0 ||
-      out_.ChangeMode(st.st_mode & 07777) != 0 || out_.Close() != 0) {
+  // Owner and mode before the sync, so that they are as durable as the content.
+  if (out_.ChangeOwner(st.st_uid, st.st_gid) != 0 || out_.ChangeMode(st.st_mode & 07777) != 0 ||
+      (durability_ == kSynced && out_.Sync() != 0) || out_.Close() != 0) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return false;
   }

@@ -104,8 +104,9 @@ class Env {
   // the folder).
   virtual int SyncDirectory(const Path& path) = 0;
   // The path that operations following links use for `path`: its last component's
-  // symbolic links followed beneath the root (for the libraries that open files
-  // themselves). `path` as it stands outside a root.
+  // symbolic links followed, in a root beneath the root (for the libraries that open
+  // files themselves, and for a rewrite, which replaces a link's target). An empty Path
+  // with errno ELOOP or ENAMETOOLONG when the links cannot be followed.
   virtual Path Followed(const Path& path) const = 0;
 
   // A system call that only the appliance's kernel has (405 flash buffer, 402 and

@@ -42,8 +42,11 @@ class Path {
   // The last component.
   std::string_view Name() const;
 
-  // `suffix` appended to the last component (a temporary or backup name beside this).
-  Path WithSuffix(std::string_view suffix) const { return Path(host_ + std::string(suffix)); }
+  // `suffix` appended to the last component (a temporary or backup name beside this);
+  // an empty Path stays empty.
+  Path WithSuffix(std::string_view suffix) const {
+    return host_.empty() ? Path() : Path(host_ + std::string(suffix));
+  }
 
   friend bool operator==(const Path& a, const Path& b) { return a.host_ == b.host_; }
   friend bool operator!=(const Path& a, const Path& b) { return a.host_ != b.host_; }

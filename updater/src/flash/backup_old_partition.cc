@@ -76,8 +76,12 @@ int UPDTBackupOldPartition(const FisEntry* pEntries, int count, FlashProgress* p
   // The directory is made anew; one that cannot be emptied is still used, as every
   // backup file and the manifest are written afresh.
   const std::string directory = BackupDirectory();
-  vemo::platform::RemoveTree(vemo::platform::Path::Host(directory));
-  if (vemo::platform::MakeDirectories(vemo::platform::Path::Host(directory)) != 0) {
+  const vemo::platform::Path folder = vemo::platform::Path::Host(directory);
+  vemo::platform::RemoveTree(folder);
+  // The folder's name is made durable before anything is saved in it: a rerun after a
+  // power cut finds the backup by that name.
+  if (vemo::platform::MakeDirectories(folder) != 0 ||
+      vemo::platform::SyncDirectory(folder.Parent()) != 0) {
     vemo::Log(LOG_ERR, "%s(%d): fail to make [%s]: (%d) %s", __func__, __LINE__, directory.c_str(),
               errno, std::strerror(errno));
     return -1;

@@ -2,6 +2,7 @@
 #include "updater/flash_write.h"
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,20 @@ std::vector<Planned> PlannedPartitions() {
       {"mtd2", "rd.gz", "rd.bin", Image(5 * kBlock - 7, 'D'), 14, 6},
       {"mtd3", "AllLib.tgz", "AllLib.tgz", Image(3 * kBlock, 'L'), 20, 4},
   };
+}
+
+// Bytes as hexadecimal 32-bit words in the order stored, separated by spaces.
+std::string HexWords(const std::string& bytes) {
+  std::string text;
+  char digits[3];
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0 && i % 4 == 0) {
+      text += ' ';
+    }
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(bytes[i]));
+    text += digits;
+  }
+  return text;
 }
 
 class FlashWriteTest : public FlashTest {
@@ -104,6 +119,18 @@ TEST_F(FlashWriteTest, UpdateBacksUpThenWritesEveryPlannedPartition) {
 
   ASSERT_EQ(UPDTDoPatch(records_.data(), Count(), progress_.get()), 0);
   ExpectWritten();
+  // The flash directory is big-endian, the same bytes on every build: the words after
+  // each written record's name (flash base, memory base, size, entry point, length).
+  const std::string directory = root_.Read("/dev/mtd7");
+  const char* const kFields[] = {
+      "00000000 80000000 00004000 00001000 00003001",  // RedBoot
+      "00004000 80004000 0000a000 00001000 0000a000",  // zImage
+      "0000e000 8000c000 00006000 00001000 00004ff9",  // rd.gz
+      "00014000 80014000 00004000 00001000 00003000",  // AllLib.tgz
+  };
+  for (size_t i = 0; i < std::size(kFields); ++i) {
+    EXPECT_EQ(HexWords(directory.substr(i * 256 + 16, 20)), kFields[i]) << "record " << i;
+  }
   EXPECT_EQ(progress_->total, 2 * (21 * uint64_t{kBlock} - 6));  // written once, read once
   for (const char* untouched : {"/dev/mtd4", "/dev/mtd5", "/dev/mtd6"}) {
     EXPECT_EQ(root_.Read(untouched), before_[untouched]) << untouched;

@@ -37,6 +37,14 @@ using namespace std::string_literals;
 
 constexpr char kDb[] = "/var/db/users.db";
 
+// The 32-bit word at `offset` of a database file, in this machine's byte order (the
+// library writes its pages in the byte order of the machine that writes the file).
+uint32_t Word(const std::string& file, size_t offset) {
+  uint32_t word = 0;
+  std::memcpy(&word, file.data() + offset, sizeof word);
+  return word;
+}
+
 class DbCommandTest : public ::testing::Test {
  protected:
   DbCommandTest() : simulation_(root_) { root_.MakeDir("/var/db"); }
@@ -299,12 +307,13 @@ class DamagedDbCommandTest : public DbCommandTest {
     return root_.Read(kDb);
   }
 
-  // A file whose page size (the meta page's third word, little-endian here) has its
-  // second byte damaged: 4096 becomes 512, and the library loops for ever in a walk.
+  // A file whose page size (the meta page's third word, in this machine's byte order)
+  // has one byte damaged: 4096 becomes 512, and the library loops for ever in a walk.
   void MakeLoopingDatabase() {
     std::string file = MakeLargeDatabase();
-    ASSERT_EQ(file.substr(8, 4), "\x00\x10\x00\x00"s);
-    file[9] = 0x02;
+    ASSERT_EQ(Word(file, 8), 4096u);
+    const uint32_t damaged = 512;
+    std::memcpy(file.data() + 8, &damaged, 4);
     root_.Write(kDb, file);
   }
 
@@ -364,13 +373,14 @@ TEST_F(DamagedDbCommandTest, EndingVemoctlEndsTheReadingChild) {
 // the memory behind the page.
 TEST_F(DamagedDbCommandTest, ARecordLongerThanItsPageIsReportedAsDamage) {
   std::string file = MakeLargeDatabase();
-  uint32_t page_size = 0;
-  std::memcpy(&page_size, file.data() + 8, 4);
-  // The value length of the first entry of the first leaf page (flag 0x02 at 12).
+  const uint32_t page_size = Word(file, 8);
+  // The value length of the first entry of the first leaf page (flag 0x02 in the
+  // page's fourth word).
   size_t page = page_size;
-  while ((file[page + 12] & 0x02) == 0) {
+  while (page < file.size() && (Word(file, page + 12) & 0x02) == 0) {
     page += page_size;
   }
+  ASSERT_LT(page, file.size()) << "no leaf page";
   uint16_t entry = 0;
   std::memcpy(&entry, file.data() + page + 20, 2);
   uint32_t length = 0;

@@ -280,10 +280,11 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
 
 // Damaged databases. The test process takes in the orphans of the programs it runs (a
 // subreaper), so that a reading child left behind by vemoctl becomes its child: none
-// may be left running at the end of a test (any that is, is killed).
+// may be left running at the end of a test (any that is, is killed). qemu-user
+// refuses to make a subreaper; only the test of an orphaned child needs one.
 class DamagedDbCommandTest : public DbCommandTest {
  protected:
-  DamagedDbCommandTest() { EXPECT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
+  DamagedDbCommandTest() : subreaper_(prctl(PR_SET_CHILD_SUBREAPER, 1) == 0) {}
   ~DamagedDbCommandTest() override {
     const std::vector<pid_t> left = ChildrenOf(getpid());
     EXPECT_TRUE(left.empty()) << "processes left running: " << ::testing::PrintToString(left);
@@ -332,6 +333,8 @@ class DamagedDbCommandTest : public DbCommandTest {
     }
     return root_.Wait(pid);
   }
+
+  const bool subreaper_;
 };
 
 TEST_F(DamagedDbCommandTest, AReadThatDoesNotEndIsEndedAtTheTimeLimit) {
@@ -351,6 +354,7 @@ TEST_F(DamagedDbCommandTest, AReadThatDoesNotEndIsEndedAtTheTimeLimit) {
 
 // Killed, vemoctl has no chance to end its reading child: the kernel does.
 TEST_F(DamagedDbCommandTest, EndingVemoctlEndsTheReadingChild) {
+  ASSERT_TRUE(subreaper_) << "the test process cannot take in orphans";
   MakeLoopingDatabase();
   const pid_t vemoctl = root_.Start(VEMOCTL_BINARY, {"db", "dump", kDb});
   ASSERT_GT(vemoctl, 0);

@@ -154,15 +154,18 @@ TEST_F(WatchTest, FailedRunShowsPhaseErrorAndMessage) {
 
 TEST_F(WatchTest, WithoutAProgramWaitsForTheEndOfTheNextRun) {
   root_.Write("/tmp/update.progress", "R:0:      ");  // an earlier run's final record
-  std::thread writer([this] {
-    // Time for the tool to start and see the earlier record, also under emulation.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    root_.Write("/tmp/update.progress", "A:0:      ");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    root_.Write("/tmp/update.progress", "P:-20:      ");
-  });
-  RunResult result = root_.Run(VEMOSIM_BINARY, {"watch", root_.root()});
-  writer.join();
+  const pid_t watch = root_.Start(VEMOSIM_BINARY, {"watch", root_.root()});
+  ASSERT_GT(watch, 0);
+  // The next run starts once the tool has taken the earlier record and waits, however
+  // slowly it starts (under emulation on a busy machine, seconds).
+  const std::string out = root_.root() + "/../stdout";
+  for (int i = 0; i < 6000 && ReadHostFile(out).find("Waiting") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  root_.Write("/tmp/update.progress", "A:0:      ");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  root_.Write("/tmp/update.progress", "P:-20:      ");
+  const RunResult result = root_.Wait(watch);
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_THAT(result.out, HasSubstr("Waiting for an update to start in " + root_.root()));
   EXPECT_THAT(result.out, Not(HasSubstr("completed")));

@@ -247,6 +247,14 @@ TEST(ClockTest, NowSettingIsLocalTime) {
             1705277100 - 3600);  // 23:05 UTC the day before
 }
 
+// Dates after 2038 (64-bit time on 32-bit builds too).
+TEST(ClockTest, NowSettingAfter2038) {
+  TempRoot root;
+  root.Write("/.sim.conf", "now=2040-02-29 12:00\n");
+  ScopedTimeZone zone("UTC0");
+  EXPECT_EQ(NewSimulatedEnv(root.root(), "")->Now(), 2214129600);
+}
+
 TEST(ClockTest, WithoutAValidSettingTheHostsClock) {
   TempRoot root;
   const char* settings[] = {

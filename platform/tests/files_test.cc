@@ -188,6 +188,25 @@ TEST_F(FilesTest, StreamsReadWriteAppendAndSync) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+// Sizes and offsets past 4 GiB, on a sparse file (64-bit file offsets on 32-bit builds
+// too).
+TEST_F(FilesTest, OffsetsPastFourGiB) {
+  const off_t far = off_t{5} << 30;
+  File file = File::Open(In("sparse"), O_RDWR | O_CREAT, 0644);
+  ASSERT_TRUE(file);
+  ASSERT_EQ(file.Truncate(far), 0);
+  ASSERT_EQ(file.WriteAt("end", 3, far), 3);
+  struct stat st;
+  ASSERT_EQ(file.Status(&st), 0);
+  EXPECT_EQ(st.st_size, far + 3);
+  EXPECT_EQ(file.Seek(-3, SEEK_END), far);
+  char back[4] = {};
+  EXPECT_EQ(file.Read(back, 3), 3);
+  EXPECT_STREQ(back, "end");
+  EXPECT_EQ(file.ReadAt(back, 2, far + 1), 2);
+  EXPECT_STREQ(back, "ndd");
+}
+
 TEST_F(FilesTest, NamesAreRenamedLinkedListedAndRemoved) {
   Write(In("a"), 0644);
   ASSERT_EQ(RenameFile(In("a"), In("b")), 0);

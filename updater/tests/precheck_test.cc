@@ -119,6 +119,13 @@ TEST_F(PrecheckTest, SystemPartitionSpaceOnRaid) {
            Log().find("updater:N Failed to open [/dev/md0]") != std::string::npos;
   };
   EXPECT_EXIT(std::exit(holds() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  // A device of 6 GiB (a sparse file): its size is read whole, on 32-bit builds too.
+  std::filesystem::resize_file(root_.Host("/dev/md0"), 6 * kGiB);
+  auto large = [] {
+    return UPDTCheckSysPartSpace(6 * kGiB / 1024 - 10240) == 1 &&
+           UPDTCheckSysPartSpace(6 * kGiB / 1024 - 10239) == 0;
+  };
+  EXPECT_EXIT(std::exit(large() ? 0 : 1), ::testing::ExitedWithCode(0), "");
   std::filesystem::remove(root_.Host("/dev/md0"));
   root_.MakeDir("/dev/md0");
   auto ioctl_fails = [this] {
@@ -217,6 +224,13 @@ TEST_F(PrecheckTest, MountRoot) {
   root_.Write("/blocked", "");
   EXPECT_NE(UPDTMountRoot("/dev/sda1", "/blocked/tmpRoot"), 0);
   EXPECT_THAT(Log(), HasSubstr("updater:N fail to make directory :/blocked/tmpRoot\n"));
+}
+
+// A volume of several terabytes: its free space is counted whole, on 32-bit builds too.
+TEST_F(PrecheckTest, FreeSpaceOfSeveralTerabytes) {
+  root_.Write("/.sim.conf", "free./volume1=20000000000000\n");
+  Start();
+  EXPECT_EQ(VEMOFsAvailSizeGet("/volume1"), 20000000000000u);
 }
 
 TEST_F(PrecheckTest, VolumeSpaceNeedsOneInternalVolumeWithRoom) {

@@ -1,5 +1,6 @@
-// The fuzz targets' simulated appliance: one temporary root per process, installed as
-// the platform environment, with the file the inputs are written to.
+// The fuzz targets' simulated appliance: one temporary root per process with its "/etc"
+// and "/tmp", installed as the platform environment, with the file the inputs are
+// written to.
 #ifndef VEMO_CORE_FUZZ_ROOT_H_
 #define VEMO_CORE_FUZZ_ROOT_H_
 
@@ -24,6 +25,7 @@ inline const std::string& Root() {
     char pattern[] = "/tmp/vemo-fuzz.XXXXXX";
     std::string dir = mkdtemp(pattern);
     mkdir((dir + "/etc").c_str(), 0755);
+    mkdir((dir + "/tmp").c_str(), 0755);
     static std::unique_ptr<platform::Env> env = platform::NewSimulatedEnv(dir, "/dev/null");
     platform::Env::Install(env.get());
     return dir;
@@ -31,9 +33,9 @@ inline const std::string& Root() {
   return root;
 }
 
-// Replaces the fuzzed file's contents.
-inline void WriteFile(std::string_view contents) {
-  std::FILE* out = std::fopen((Root() + kFile).c_str(), "w");
+// Replaces the contents of the fuzzed file, or of the file at the appliance path `file`.
+inline void WriteFile(std::string_view contents, const char* file = kFile) {
+  std::FILE* out = std::fopen((Root() + file).c_str(), "w");
   std::fwrite(contents.data(), 1, contents.size(), out);
   std::fclose(out);
 }

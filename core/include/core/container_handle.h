@@ -20,6 +20,7 @@ class ContainerHandle {
   }
   ContainerHandle(const ContainerHandle&) = delete;
   ContainerHandle& operator=(const ContainerHandle&) = delete;
+  ContainerHandle& operator=(ContainerHandle&&) = delete;
   ~ContainerHandle() { Free(container_); }
 
   explicit operator bool() const { return container_ != nullptr; }

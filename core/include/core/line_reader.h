@@ -19,6 +19,7 @@ class LineReader {
   explicit LineReader(std::FILE* in) : in_(in) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
+  ~LineReader() = default;
 
   // The next line with its newline (the last line may lack one), NUL-terminated and
   // valid until the next call; false at end of file or after a read error.

@@ -51,7 +51,7 @@ int MailUpdaterMain(int argc, char** argv) {
     return -1;
   }
   Version given = {-1, -1, -1};
-  int option;
+  int option = 0;
   while ((option = getopt(argc, argv, "M:m:v:")) != -1) {
     switch (option) {
       case 'M':

@@ -202,7 +202,7 @@ class View {
       if (n == 0) {
         pipe.fd.reset();  // the program closed it: polled no more
       }
-      for (size_t newline; (newline = pipe.pending.find('\n')) != std::string::npos;) {
+      for (size_t newline = 0; (newline = pipe.pending.find('\n')) != std::string::npos;) {
         Output(pipe.to, pipe.pending.substr(0, newline));
         pipe.pending.erase(0, newline + 1);
       }

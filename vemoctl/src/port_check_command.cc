@@ -49,7 +49,7 @@ struct Span {
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
-  for (size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1) {
+  for (size_t end = 0; (end = text.find(separator, start)) != std::string::npos; start = end + 1) {
     parts.push_back(text.substr(start, end - start));
   }
   parts.push_back(text.substr(start));

@@ -39,7 +39,7 @@ std::string ReadAppliance(const char* path) {
   std::string text;
   platform::File in = core::OpenForReading(path);
   char buffer[4096];
-  for (size_t n; in && (n = std::fread(buffer, 1, sizeof buffer, in.Stream("r"))) > 0;) {
+  for (size_t n = 0; in && (n = std::fread(buffer, 1, sizeof buffer, in.Stream("r"))) > 0;) {
     text.append(buffer, n);
   }
   return text;

@@ -24,7 +24,7 @@ int VEMOEncodingBase64Decode(const char* szIn, unsigned char* pOut, int cbOut) {
   unsigned bits = 0;
   int sextets = 0;  // sextets of the current group of four
   const char* at = szIn;
-  for (int value; (value = Sextet(*at)) >= 0; ++at) {
+  for (int value = 0; (value = Sextet(*at)) >= 0; ++at) {
     bits = (bits << 6) | static_cast<unsigned>(value);
     if (++sextets == 4) {
       if (count + 3 > cbOut) {

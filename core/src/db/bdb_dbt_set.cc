@@ -11,7 +11,7 @@ int VLIBCBdbDbtSet(DBT* pDbt, const void* pData, size_t cbData) {
     return -1;
   }
   // The library takes records through non-const pointers but does not change them.
-  pDbt->data = const_cast<void*>(pData);
+  pDbt->data = const_cast<void*>(pData);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
   pDbt->size = cbData;
   return 0;
 }

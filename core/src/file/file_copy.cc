@@ -23,7 +23,7 @@ int FileCopy(const char* source, const char* dest, FileRewrite::Durability durab
   }
   std::string content;
   char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.Stream("r"))) > 0;) {
+  for (size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, in.Stream("r"))) > 0;) {
     content.append(buffer, n);
   }
   if (std::ferror(in.Stream("r")) != 0 || content.size() > INT_MAX) {

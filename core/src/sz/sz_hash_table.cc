@@ -51,7 +51,8 @@ IndexHeader* Index(VEMO_SZ_HASH* hash) {
                                         IndexOffset(hash->nSlot, hash->cbPool));
 }
 const IndexHeader* Index(const VEMO_SZ_HASH* hash) {
-  return Index(const_cast<VEMO_SZ_HASH*>(hash));
+  return reinterpret_cast<const IndexHeader*>(reinterpret_cast<const char*>(hash) +
+                                              IndexOffset(hash->nSlot, hash->cbPool));
 }
 uint64_t* Bitmap(IndexHeader* index) {
   return reinterpret_cast<uint64_t*>(index + 1);

@@ -63,6 +63,7 @@ int RunProgram(const std::string& program, const std::vector<std::string>& words
   std::vector<char*> argv;
   for (const std::string& word : words) {
     // exec does not change the strings; its prototype predates const.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
     argv.push_back(const_cast<char*>(word.c_str()));
   }
   argv.push_back(nullptr);
@@ -78,7 +79,7 @@ int RunProgram(const std::string& program, const std::vector<std::string>& words
     return -1;
   }
   int status = 0;
-  pid_t waited;
+  pid_t waited = -1;
   do {
     waited = waitpid(pid, &status, 0);
   } while (waited < 0 && errno == EINTR);

@@ -14,7 +14,7 @@ constexpr char kSource[] = "vemoautopower_create";
 int vemoautopower_create(PVEMO_SCHED_TASK pTask) {
   VEMO_REQUIRE(pTask != nullptr, "((void *)0) != pTask", -1);
   const VEMOPowerEntry entry = vemo::schedule::TaskToPowerEntry(*pTask);
-  int kind;
+  int kind = 0;
   if (std::strcmp(pTask->AppArgs, "poweron") == 0) {
     kind = VEMO_POWER_ON;
   } else if (std::strcmp(pTask->AppArgs, "poweroff") == 0) {

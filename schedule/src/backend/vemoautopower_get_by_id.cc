@@ -13,7 +13,7 @@ constexpr char kSource[] = "vemoautopower_get_by_id";
 int vemoautopower_get_by_id(long id, PVEMO_SCHED_TASK pTask) {
   VEMO_REQUIRE(pTask != nullptr, "((void *)0) != pTask", -1);
   pTask->Backend = VEMO_SCHED_BACKEND_AUTOPOWER;
-  int kind;
+  int kind = 0;
   VEMOPowerEntry entry;
   if (!vemo::schedule::DecodePowerId(id, &kind, &entry)) {
     return 0;

@@ -11,7 +11,7 @@ constexpr char kSource[] = "vemoautopower_set_by_id";
 }  // namespace
 
 int vemoautopower_set_by_id(long id, const VEMO_SCHED_TASK* pTask) {
-  int kind;
+  int kind = 0;
   VEMOPowerEntry decoded;
   if (!vemo::schedule::DecodePowerId(id, &kind, &decoded)) {
     return 0;

@@ -87,7 +87,7 @@ int vemoschedule_sync(void) {
     VEMOSchedTaskListFree(&tasks);
     return -1;
   }
-  bool written;
+  bool written = false;
   {
     vemo::core::StoreLock lock(VEMO_CRONTAB);
     written = lock.ok() && Rewrite(tasks);

@@ -23,7 +23,7 @@ bool AnyWakeOnLan(int interfaces) {
 }  // namespace
 
 int VEMOEuPStatusModify(void) {
-  int standby;
+  int standby = 0;
   {
     vemo::platform::UniqueDevice bios = vemo::schedule::OpenBios();
     if (!bios.ok()) {

@@ -39,7 +39,7 @@ int vemoschedule_next_id_get(long* pId) {
       return -1;
     }
     for (int i = 0; i < names.get()->nItem; ++i) {
-      long id;
+      long id = 0;
       if (SectionId(VLIBCSzListGet(names.get(), i), &id)) {
         ids.push_back(id);
       }

@@ -97,7 +97,7 @@ int vemoschedule_set_by_id(long id, const VEMO_SCHED_TASK* pTask) {
               scratch.path(), VEMO_ERROR_ARGS);
     return -1;
   }
-  int changed;
+  int changed = 0;
   if (pTask != nullptr) {
     changed = WriteSection(scratch.path(), section, *pTask);
   } else {

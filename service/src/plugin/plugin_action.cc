@@ -87,7 +87,7 @@ int VEMOPluginAction(int kind, VEMO_PLUGIN_HANDLE* pHandle) {
     VLIBCErrorSet(kErrFork, kSource, __LINE__);
   } else {
     int status = 0;
-    pid_t waited;
+    pid_t waited = -1;
     do {
       waited = waitpid(pid, &status, 0);
     } while (waited < 0 && errno == EINTR);

@@ -24,7 +24,7 @@ int Fail(int code, int line) {
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
   size_t at = 0;
-  for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1) {
+  for (size_t tab = 0; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1) {
     fields.push_back(line.substr(at, tab - at));
   }
   fields.push_back(line.substr(at));

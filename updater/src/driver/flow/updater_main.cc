@@ -47,7 +47,7 @@ int UPDTMain(int argc, char** argv) {
 
   RunSettings settings;
   bool fits = true;
-  for (int option; fits && (option = getopt(argc, argv, "hgxv:r:c:p:d:")) != -1;) {
+  for (int option = 0; fits && (option = getopt(argc, argv, "hgxv:r:c:p:d:")) != -1;) {
     switch (option) {
       case 'h':
         UPDTPrintUsage();

@@ -18,7 +18,7 @@ enum class FilterResult { kDone, kFilterFailed, kReplaceFailed };
 // Whether the whole of `in` was read into `text`.
 bool ReadAll(std::FILE* in, std::string* text) {
   char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+  for (size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
     text->append(buffer, n);
   }
   return !std::ferror(in);

@@ -79,7 +79,7 @@ int UpdateNtpConf(void) {
   // Without a preferred line to put back, the server lines stay as they are.
   const std::string preferred = PreferredLine();
   if (!preferred.empty()) {
-    for (int removed; (removed = VLIBCFileSetLine(VEMO_NTP_CONF, "server", nullptr, 0)) != 0;) {
+    for (int removed = 0; (removed = VLIBCFileSetLine(VEMO_NTP_CONF, "server", nullptr, 0)) != 0;) {
       if (removed < 0) {
         vemo::Log(LOG_ERR, "%s:%d Failed to remove server line in /etc/ntp.conf." VEMO_ERROR_FORMAT,
                   kSource, __LINE__, VEMO_ERROR_ARGS);

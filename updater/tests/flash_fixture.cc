@@ -39,7 +39,7 @@ std::string Image(uint32_t bytes, char seed) {
 std::string PartitionBytes(size_t index, uint32_t size) {
   std::string bytes(size, '\0');
   for (uint32_t i = 0; i < size; ++i) {
-    bytes[i] = static_cast<char>((i * 7 + index * 31) % 251);
+    bytes[i] = static_cast<char>((size_t{i} * 7 + index * 31) % 251);
   }
   return bytes;
 }

@@ -5,7 +5,7 @@
 
 namespace vemo::core {
 namespace {
-constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kChunk = size_t{64} * 1024;
 }  // namespace
 
 bool LineReader::Next(std::string_view* line) {

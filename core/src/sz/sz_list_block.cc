@@ -36,7 +36,7 @@ std::vector<const char*> ListContents(const VEMO_SZ_LIST* list) {
 long long ListBytes(const std::vector<const char*>& items) {
   long long bytes = kSzListHeader + 1;
   for (const char* item : items) {
-    bytes += kSzListPointer + (item != nullptr ? std::strlen(item) + 1 : 0);
+    bytes += kSzListPointer + (item != nullptr ? static_cast<long long>(std::strlen(item)) + 1 : 0);
   }
   return bytes;
 }

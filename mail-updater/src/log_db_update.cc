@@ -49,9 +49,8 @@ constexpr char kConversionScript[] =
 class Connection {
  public:
   // SQLite opens the file itself: it gets the path with its symbolic links followed.
-  explicit Connection(const vemo::platform::Path& path) {
-    opened_ = sqlite3_open(vemo::platform::Env::Current()->Followed(path).c_str(), &db_);
-  }
+  explicit Connection(const vemo::platform::Path& path)
+      : opened_(sqlite3_open(vemo::platform::Env::Current()->Followed(path).c_str(), &db_)) {}
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection() {

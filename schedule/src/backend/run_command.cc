@@ -61,6 +61,7 @@ std::string FindProgram(const std::string& name) {
 // with 127, as through the shell. -1 when it cannot be started or waited for.
 int RunProgram(const std::string& program, const std::vector<std::string>& words) {
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (const std::string& word : words) {
     // exec does not change the strings; its prototype predates const.
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)

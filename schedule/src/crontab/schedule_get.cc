@@ -56,6 +56,7 @@ int VEMOScheduleGet(const char* szCommand, PVEMOSCHEDULE pSchedule) {
   char hours[kFieldMax + 2] = "";
   char weekdays[kFieldMax + 2] = "";
   int minute = 0;
+  // NOLINTNEXTLINE(cert-err33-c): a field not scanned stays empty, which the next check refuses.
   std::sscanf(line, "%d %20s * * %20s root %1023[^\n]", &minute, hours, weekdays,
               pSchedule->szCommand);
   if (hours[0] == '\0' || weekdays[0] == '\0') {
@@ -75,6 +76,7 @@ int VEMOScheduleGet(const char* szCommand, PVEMOSCHEDULE pSchedule) {
   int end = -1;
   int interval = -1;
   if (std::strchr(hours, '-') != nullptr && std::strchr(hours, '/') != nullptr) {
+    // NOLINTNEXTLINE(cert-err33-c): a number not scanned stays -1, out of the range checked below.
     std::sscanf(hours, "%d-%d/%d", &start, &end, &interval);
   } else if (std::strlen(hours) > 2) {
     vemo::Log(LOG_ERR, "%s(%d): hour field format error. : %s", kFunction, __LINE__, hours);

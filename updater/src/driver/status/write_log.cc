@@ -12,6 +12,7 @@ void UPDTWriteLog(const char* szText) {
   const std::time_t now = std::time(nullptr);
   std::tm local;
   if (localtime_r(&now, &local) != nullptr) {
+    // NOLINTNEXTLINE(cert-err33-c): the stamp always fits its buffer.
     std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &local);
   }
   std::string line = stamp;

@@ -36,10 +36,13 @@ int ShowJson() {
   }
   bool flagged = false;
   const int status = updater::ShowFlash(report, &flagged) != 0 || flagged ? 1 : 0;
-  std::fclose(report);
-  std::vector<std::string> lines;
-  const std::string all(text, size);
+  const bool closed = std::fclose(report) == 0;
+  const std::string all(text != nullptr ? std::string(text, size) : std::string());
   std::free(text);
+  if (!closed) {
+    return Failure("the flash report cannot be made: out of memory");
+  }
+  std::vector<std::string> lines;
   for (size_t start = 0; start < all.size();) {
     const size_t end = all.find('\n', start);
     lines.push_back(JsonString(all.substr(start, end - start)));

@@ -1,6 +1,6 @@
 // The fuzz targets' simulated appliance: one temporary root per process with its "/etc"
 // and "/tmp", installed as the platform environment, with the file the inputs are
-// written to.
+// written to, and the text form of a hash that the checks compare.
 #ifndef VEMO_CORE_FUZZ_ROOT_H_
 #define VEMO_CORE_FUZZ_ROOT_H_
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/container_handle.h"
 #include "platform/env.h"
 
 namespace vemo::fuzz {
@@ -38,6 +39,18 @@ inline void WriteFile(std::string_view contents, const char* file = kFile) {
   std::FILE* out = std::fopen((Root() + file).c_str(), "w");
   std::fwrite(contents.data(), 1, contents.size(), out);
   std::fclose(out);
+}
+
+// A hash's entries as "key=value\n" lines in slot order.
+inline std::string HashLines(const VEMO_SZ_HASH* hash) {
+  core::SzList keys(VLIBCSzListAlloc(1024));
+  VLIBCSzHashEnumKey(hash, keys.ref());
+  std::string text;
+  for (int i = 0; i < keys.get()->nItem; ++i) {
+    const char* key = VLIBCSzListGet(keys.get(), i);
+    text += std::string(key) + "=" + VLIBCSzHashGetValue(hash, key) + "\n";
+  }
+  return text;
 }
 
 // Whether a key or value survives a write and a read unchanged: no line break or NUL,

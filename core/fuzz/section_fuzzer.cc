@@ -15,14 +15,7 @@ namespace {
 std::string Entries(const std::string& section) {
   vemo::core::SzHash hash(VLIBCSzHashAlloc(1024));
   VLIBCFileGetSection(vemo::fuzz::kFile, section.c_str(), hash.ref());
-  vemo::core::SzList keys(VLIBCSzListAlloc(1024));
-  VLIBCSzHashEnumKey(hash.get(), keys.ref());
-  std::string text;
-  for (int i = 0; i < keys.get()->nItem; ++i) {
-    const char* key = VLIBCSzListGet(keys.get(), i);
-    text += std::string(key) + "=" + VLIBCSzHashGetValue(hash.get(), key) + "\n";
-  }
-  return text;
+  return vemo::fuzz::HashLines(hash.get());
 }
 
 }  // namespace

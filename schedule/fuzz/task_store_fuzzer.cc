@@ -23,18 +23,6 @@ vemo::core::SzHash Stored(const VEMO_SCHED_TASK& task) {
   return hash;
 }
 
-// A stored form as "key=value\n" lines in slot order.
-std::string Lines(const vemo::core::SzHash& hash) {
-  vemo::core::SzList keys(VLIBCSzListAlloc(1024));
-  VLIBCSzHashEnumKey(hash.get(), keys.ref());
-  std::string text;
-  for (int i = 0; i < keys.get()->nItem; ++i) {
-    const char* key = VLIBCSzListGet(keys.get(), i);
-    text += std::string(key) + "=" + VLIBCSzHashGetValue(hash.get(), key) + "\n";
-  }
-  return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vemo::schedule::TaskHandle again(
         static_cast<PVEMO_SCHED_TASK>(std::calloc(1, sizeof(VEMO_SCHED_TASK))));
     Check(again && VEMOSchedInitTaskFromHash(again.get(), stored.get()) == 0);
-    Check(Lines(Stored(*again.get())) == Lines(stored));
+    Check(vemo::fuzz::HashLines(Stored(*again.get()).get()) == vemo::fuzz::HashLines(stored.get()));
     ++listed;
   }
   Check(count < 0 ? list == nullptr : listed == count);

@@ -55,15 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int bytes = 0;
   std::vector<FisEntry> records(16);
-  const int count = VEMOMTDGetPartitionInfo("/dev/mtd7", records.data(),
-                                            static_cast<int>(records.size() * sizeof(FisEntry)),
-                                            &bytes);
+  const int count = VEMOMTDGetPartitionInfo(
+      "/dev/mtd7", records.data(), static_cast<int>(records.size() * sizeof(FisEntry)), &bytes);
   if (count < 0) {
     return 0;
   }
   Check(count <= 16 && bytes == count * static_cast<int>(sizeof(FisEntry)));
   if (count == 0 || UPDTInitPatchInfo(records.data(), count) != 0 ||
-      (UPDTNeedResize(gPatchInfo, slots) != 0 && ErrUPDTAdjustPartitionSize(gPatchInfo, slots) != 0)) {
+      (UPDTNeedResize(gPatchInfo, slots) != 0 &&
+       ErrUPDTAdjustPartitionSize(gPatchInfo, slots) != 0)) {
     return 0;
   }
   for (int a = 0; a < slots; ++a) {

@@ -32,11 +32,11 @@ void* VLIBCListDBPack(const VEMO_SZ_LIST* pList, int cbSize) {
                                                top,
                                                offset(pList->pszEmpty)};
   for (int i = 0; i < kPackedHeaderWords; ++i) {
-    StoreBigEndian32(record + 4 * i, header[i]);
+    StoreBigEndian32(record + 4 * static_cast<size_t>(i), header[i]);
   }
   char* const* items = ListItems(pList);
   for (uint32_t i = 0; i < count; ++i) {
-    StoreBigEndian32(record + kPackedHeaderBytes + kPackedPointer * i, offset(items[i]));
+    StoreBigEndian32(record + kPackedHeaderBytes + size_t{kPackedPointer} * i, offset(items[i]));
   }
   std::memcpy(record + top, pList->pszTop, static_cast<size_t>(cbSize) - top);
   return record;

@@ -35,7 +35,8 @@ VEMO_SZ_LIST* VLIBCListDBUnpack(const void* pRecord, int cbSize) {
   }
   std::vector<const char*> items(count);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t offset = LoadBigEndian32(record + kPackedHeaderBytes + kPackedPointer * i);
+    const uint32_t offset =
+        LoadBigEndian32(record + kPackedHeaderBytes + size_t{kPackedPointer} * i);
     if (offset != empty && (offset < top || offset >= size)) {
       VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
       return nullptr;

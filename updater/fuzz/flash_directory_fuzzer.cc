@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,9 @@ void Check(bool condition) {
 }
 
 // The flash of the standard layout in small erase blocks, and the patch directory with
-// a kernel image of 10 blocks (its partition has 8) entered as the current directory.
-void Appliance() {
-  static const bool made = [] {
+// a kernel image of 10 blocks (its partition has 8); returns the patch directory.
+const std::string& Appliance() {
+  static const std::string patch = [] {
     const std::vector<vemo::sim::FlashPartition> layout = {
         {"RedBoot", 0, 4, 4 * kBlock},  {"zImage", 4, 8, 7 * kBlock},
         {"rd.gz", 12, 8, 6 * kBlock},   {"AllLib.tgz", 20, 4, 3 * kBlock},
@@ -37,12 +38,24 @@ void Appliance() {
     vemo::sim::WriteFlash(root, layout, kBlock, [](size_t, const vemo::sim::FlashPartition& p) {
       return std::string(p.blocks * kBlock, '\xff');
     });
-    const std::string patch = root + "/volume1/upd@te";
-    vemo::sim::WriteFile(patch + "/zImage", std::string(10 * kBlock, 'Z'));
-    vemo::sim::WriteFile(patch + "/rd.bin", std::string(5 * kBlock - 7, 'D'));
-    return chdir(patch.c_str()) == 0;
+    vemo::sim::WriteFile(root + "/volume1/upd@te/zImage", std::string(10 * kBlock, 'Z'));
+    vemo::sim::WriteFile(root + "/volume1/upd@te/rd.bin", std::string(5 * kBlock - 7, 'D'));
+    return root + "/volume1/upd@te";
   }();
-  Check(made);
+  return patch;
+}
+
+// Plans the patch on the records in the patch directory, which the plan reads the images
+// from; the fuzzer's own directory is current again afterwards (its corpus paths are
+// relative). Whether the plan succeeded.
+bool Plan(const std::vector<FisEntry>& records, int count, int slots) {
+  static const std::string start = std::filesystem::current_path();
+  Check(chdir(Appliance().c_str()) == 0);
+  const bool planned = UPDTInitPatchInfo(records.data(), count) == 0 &&
+                       (UPDTNeedResize(gPatchInfo, slots) == 0 ||
+                        ErrUPDTAdjustPartitionSize(gPatchInfo, slots) == 0);
+  Check(chdir(start.c_str()) == 0);
+  return planned;
 }
 
 }  // namespace
@@ -61,9 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Check(count <= 16 && bytes == count * static_cast<int>(sizeof(FisEntry)));
-  if (count == 0 || UPDTInitPatchInfo(records.data(), count) != 0 ||
-      (UPDTNeedResize(gPatchInfo, slots) != 0 &&
-       ErrUPDTAdjustPartitionSize(gPatchInfo, slots) != 0)) {
+  if (count == 0 || !Plan(records, count, slots)) {
     return 0;
   }
   for (int a = 0; a < slots; ++a) {

@@ -22,7 +22,7 @@ std::vector<const char*> Merge(const std::vector<const char*>& a, const std::vec
   size_t j = 0;
   const char* last_b = nullptr;
   while (i < a.size() || j < b.size()) {
-    if (j == b.size()) {
+    if (j == b.size()) {  // NOLINT(bugprone-branch-clone): the tests' order matters
       merged.push_back(a[i++]);
     } else if (last_b != nullptr && ListCompare(mode, last_b, b[j]) == 0) {
       ++j;

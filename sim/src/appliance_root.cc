@@ -64,7 +64,7 @@ std::vector<FlashPartition> JuniorFlash() {
 }
 
 std::string InstalledImage(const FlashPartition& partition) {
-  std::string bytes(partition.blocks * kEraseBlock, '\xff');
+  std::string bytes(size_t{partition.blocks} * kEraseBlock, '\xff');
   std::string label = partition.name + " " + std::to_string(kInstalledMajor) + "." +
                       std::to_string(kInstalledMinor) + "-" + std::to_string(kInstalledBuild) +
                       "\n";

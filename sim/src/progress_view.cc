@@ -237,12 +237,14 @@ pid_t Start(const std::vector<std::string>& command, int out, int err) {
   }
   environment.push_back("VEMO_SYSROOT=" + platform::Env::Current()->Root());
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& entry : environment) {
     envp.push_back(entry.data());
   }
   envp.push_back(nullptr);
   std::vector<std::string> args = command;
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) {
     argv.push_back(arg.data());
   }

@@ -2,6 +2,9 @@
 
 namespace vemo::vemoctl {
 
+// Made before main from constant texts: a program that cannot allocate its table of
+// commands at start cannot run at all, so an exception here may end it.
+// NOLINTNEXTLINE(cert-err58-cpp)
 const std::vector<Subcommand> kSubcommands = {
     {"flash", "show", "[--json]",
      "the flash directory records beside each partition's geometry and CRC",

@@ -104,7 +104,7 @@ std::string CheckedPortText(const std::string& text, std::string* why) {
   for (char& c : ports) {
     c = c == '-' ? ':' : c;
   }
-  const std::string normal = ports + text.substr(slash);
+  std::string normal = ports + text.substr(slash);
   // The text must also be one the definition files may hold.
   VEMO_SERVICE_CONF_PORT* parsed = nullptr;
   if (VEMOServiceConfPortsGet(normal.c_str(), 0, &parsed) < 0) {

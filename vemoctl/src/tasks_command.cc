@@ -27,6 +27,9 @@ namespace {
 // A task list freed at scope exit.
 struct TaskList {
   PVEMO_SCHED_TASK head = nullptr;
+  TaskList() = default;
+  TaskList(const TaskList&) = delete;
+  TaskList& operator=(const TaskList&) = delete;
   ~TaskList() { VEMOSchedTaskListFree(&head); }
 };
 

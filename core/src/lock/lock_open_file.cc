@@ -9,7 +9,7 @@ namespace vemo::core {
 namespace {
 
 bool Flock(platform::File& file, int operation) {
-  int result;
+  int result = -1;
   do {
     result = file.Lock(operation);
   } while (result != 0 && errno == EINTR);

@@ -48,7 +48,7 @@ std::string FindProgram(const std::string& name) {
     }
     const std::string dir = dirs.substr(start, end - start);
     start = end + 1;
-    const std::string program = dir.empty() ? "" : env->Program(dir + "/" + name);
+    std::string program = dir.empty() ? "" : env->Program(dir + "/" + name);
     if (!program.empty() && platform::IsExecutableFile(platform::Path::Host(program))) {
       return program;
     }

@@ -17,7 +17,7 @@ using vemo::schedule::unsigned_to_str;
 #define TEXT nullptr, nullptr, nullptr, compare_text
 #define ENUMERATION(list) list, nullptr, nullptr, compare_long
 
-const VEMO_SCHED_PARM parm_table[] = {
+constexpr VEMO_SCHED_PARM parm_table[] = {
     {"id", 1, 1, "-1", FIELD(ID), SIGNED},
     {"backend", 0, 0, "", FIELD(Backend), SIGNED},
     {"can edit owner", 1, 0, "1", FIELD(CanEditOwner), SIGNED},

@@ -9,7 +9,7 @@ constexpr char kSource[] = "sched_task_create";
 
 int VEMOSchedTaskCreate(PVEMO_SCHED_TASK pTask) {
   VEMO_REQUIRE(pTask != nullptr, "((void *)0) != pTask", -1);
-  vemo::schedule::Dispatched how;
+  vemo::schedule::Dispatched how = vemo::schedule::Dispatched::kDone;
   const int result =
       vemo::schedule::DispatchTask(pTask, &VEMO_SCHED_BACKEND::create, "create", kSource, &how);
   if (how == vemo::schedule::Dispatched::kNoBackend) {

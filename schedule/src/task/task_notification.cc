@@ -53,10 +53,10 @@ bool SetTaskArgs(VEMO_PLUGIN_HANDLE* handle, const char* prefix, const VEMO_SCHE
 
 TaskNotification::TaskNotification(const char* event, const VEMO_SCHED_TASK* stored,
                                    const VEMO_SCHED_TASK* changed)
-    : stored_(stored), changed_(changed) {
-  prepared_ = VEMOPluginInit(kModule, event, &handle_) == 0 &&
-              VEMOPluginSetArgInt(&handle_, "RESULT", 0) == 0;
-}
+    : prepared_(VEMOPluginInit(kModule, event, &handle_) == 0 &&
+                VEMOPluginSetArgInt(&handle_, "RESULT", 0) == 0),
+      stored_(stored),
+      changed_(changed) {}
 
 TaskNotification::~TaskNotification() {
   if (prepared_) {

@@ -80,6 +80,9 @@ std::string Quoted(std::string_view text) {
 // Removes a definition file that this call created unless the call succeeds.
 class CreatedFile {
  public:
+  CreatedFile() = default;
+  CreatedFile(const CreatedFile&) = delete;
+  CreatedFile& operator=(const CreatedFile&) = delete;
   ~CreatedFile() {
     if (!path_.empty()) {
       vemo::platform::RemoveFile(vemo::platform::Path::Appliance(path_));

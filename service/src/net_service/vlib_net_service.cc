@@ -301,6 +301,9 @@ class ServiceLock {
 // The "service" plug-ins of one call, run around the actions.
 class ServicePlugins {
  public:
+  ServicePlugins() = default;
+  ServicePlugins(const ServicePlugins&) = delete;
+  ServicePlugins& operator=(const ServicePlugins&) = delete;
   ~ServicePlugins() { VEMOPluginExit(&handle_); }
 
   bool Init(const VEMO_NET_EVENT& event, int kind) {

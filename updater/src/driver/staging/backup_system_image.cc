@@ -38,7 +38,7 @@ bool HasRoom(const char* files, int count) {
     free_bytes = static_cast<long long>(fs.f_bsize) * static_cast<long long>(fs.f_bavail);
   }
   for (int i = 0; i < count; ++i) {
-    const char* file = files + i * VEMO_PATCH_FILE_SLOT;
+    const char* file = files + static_cast<size_t>(i) * VEMO_PATCH_FILE_SLOT;
     struct stat st;
     if (vemo::platform::StatFile(vemo::platform::Path::Host(file), &st) != 0) {
       vemo::Log(LOG_ERR, "%s:%d can't stat file %s", kSource, __LINE__, file);
@@ -71,7 +71,7 @@ void CopyImage(const char* files, int count, const std::string& destination) {
     return;
   }
   for (int i = 0; i < count; ++i) {
-    const char* file = files + i * VEMO_PATCH_FILE_SLOT;
+    const char* file = files + static_cast<size_t>(i) * VEMO_PATCH_FILE_SLOT;
     code = Shell("/bin/cp", "-f " + ShellQuote(file) + " " + ShellQuote(target));
     if (code != 0) {
       vemo::Log(LOG_ERR,

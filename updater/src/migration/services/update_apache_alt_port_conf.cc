@@ -41,6 +41,7 @@ int UpdateApacheAltPortConf(void) {
                                    "{}",
                                    ";"};
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) {
     argv.push_back(arg.data());
   }

@@ -678,7 +678,7 @@ TEST_F(BdbDamageTest, FlippedBytesInEachPageAreReportedOrCrashOnlyInsideTheLibra
   for (size_t page = 0; page < pages; ++page) {
     for (uint32_t offset : {0u, 4u, 8u, 12u, 16u, 18u, 20u, 22u, page_size_ / 2, page_size_ - 1}) {
       std::string damaged = good_;
-      damaged[page * page_size_ + offset] ^= 0xFF;
+      damaged[page * page_size_ + offset] = static_cast<char>(~damaged[page * page_size_ + offset]);
       root_.Write(kDb, damaged);
       const int result = InChild([this] { return Probe(O_RDONLY); }, 5);
       if (page == 0 && (offset == 0 || offset == 4 || offset == 8)) {
@@ -768,7 +768,8 @@ TEST_F(BdbDamageTest, ARecordLongerThanItsPageEndsTheWalkAsDamage) {
     }
     const size_t page = leaf * page_size;
     std::vector<std::string> overlong;
-    const size_t slots_end = std::min<size_t>(page + number(page + 16, 2), page + 20 + 2 * 8);
+    const size_t slots_end =
+        std::min<size_t>(page + number(page + 16, 2), page + 20 + 2 * size_t{8});
     for (size_t slot = page + 20; slot < slots_end; slot += 2) {
       const size_t entry = page + number(slot, 2);
       if (good[entry + 8] != 0) {
@@ -776,7 +777,7 @@ TEST_F(BdbDamageTest, ARecordLongerThanItsPageEndsTheWalkAsDamage) {
       }
       for (size_t at = entry; at < entry + 8; ++at) {
         std::string damaged = good;
-        damaged[at] ^= 0xFF;
+        damaged[at] = static_cast<char>(~damaged[at]);
         root_.Write(kDb, damaged);
         const int found = InChild(
             [&] {

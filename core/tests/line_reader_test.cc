@@ -34,7 +34,7 @@ TEST(LineReaderTest, GivesTheLinesGetlineGives) {
   vemo::testing::TempRoot root;
   const std::string path = root.Host("/lines");
   std::mt19937 random(20);
-  const size_t kChunk = 64 * 1024;
+  const size_t kChunk = size_t{64} * 1024;
   std::vector<std::string> contents = {"",
                                        "\n",
                                        "no newline",

@@ -399,6 +399,7 @@ TEST(CheckAndReallocTest, FailedGrowthFreesTheBufferAndLogs) {
 
 // The failed growth above asks for more memory than exists: under AddressSanitizer the
 // allocator must then return NULL as the C library does, instead of ending the test.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer's name for its defaults.
 extern "C" __attribute__((used)) const char* __asan_default_options() {
   return "allocator_may_return_null=1";
 }

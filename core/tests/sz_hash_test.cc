@@ -351,7 +351,7 @@ class PlainHash {
   // True when the table was built anew.
   bool Reserve(size_t bytes) {
     const long long n = static_cast<long long>(slots_.size());
-    const bool grow_slots = static_cast<double>(n - entries_) / n < 0.25;
+    const bool grow_slots = static_cast<double>(n - entries_) / static_cast<double>(n) < 0.25;
     const bool grow_pool = bytes >= static_cast<size_t>(pool_free_);
     if (!grow_slots && !grow_pool) {
       return false;

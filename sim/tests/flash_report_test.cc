@@ -58,7 +58,7 @@ class FlashReportTest : public ToolTest {
     std::vector<std::string> args = {"patch", patch_dir_, "4.2.2100",
                                      Image("zImage", 26 * kBlock - 1000)};
     if (with_ramdisk) {
-      args.push_back(Image("rd.bin", 40 * kBlock));
+      args.push_back(Image("rd.bin", 40 * size_t{kBlock}));
     }
     RunResult result = Sim(args);
     ASSERT_EQ(result.exit_status, 0) << result.err;
@@ -104,14 +104,14 @@ TEST_F(FlashReportTest, FlagsOverlapsGapsAndDisagreements) {
 }
 
 TEST(FlashMapTest, DrawsPartitionsToScaleWithGapsMarksAndKey) {
-  const std::vector<updater::MapPartition> partitions = {
-      {"zImage", 0, 32 * kBlock},
-      {"rd.gz", 40 * kBlock, 22 * kBlock},
-      {"FIS Directory", 62 * kBlock, 2 * kBlock}};
-  const std::vector<updater::MapMark> marks = {{60 * kBlock, 2 * kBlock, '+', "grown"},
-                                               {40 * kBlock, 22 * kBlock, '>', "moved"},
-                                               {0, kBlock, '!', "flagged"}};
-  EXPECT_EQ(updater::FlashMap(partitions, marks, 64 * kBlock, kBlock),
+  const uint64_t block = kBlock;  // the map's offsets and sizes are 64-bit
+  const std::vector<updater::MapPartition> partitions = {{"zImage", 0, 32 * block},
+                                                         {"rd.gz", 40 * block, 22 * block},
+                                                         {"FIS Directory", 62 * block, 2 * block}};
+  const std::vector<updater::MapMark> marks = {{60 * block, 2 * block, '+', "grown"},
+                                               {40 * block, 22 * block, '>', "moved"},
+                                               {0, block, '!', "flagged"}};
+  EXPECT_EQ(updater::FlashMap(partitions, marks, 64 * block, block),
             "Flash map (0x00400000 bytes, 64 erase blocks of 0x00010000; partitions to scale):\n"
             "|zImage                             |........|rd.gz                   |2|\n"
             " !!                                           >>>>>>>>>>>>>>>>>>>>>+++\n"
@@ -170,8 +170,8 @@ TEST_F(FlashReportTest, PlanFailuresShowTheReason) {
     bool overlap;
     const char* reason;
   } kCases[] = {
-      {"images larger than the flash", 125 * kBlock, false, "exceeds flash size limit"},
-      {"no partition has room", 38 * kBlock, false, "negative balance"},
+      {"images larger than the flash", 125 * size_t{kBlock}, false, "exceeds flash size limit"},
+      {"no partition has room", 38 * size_t{kBlock}, false, "negative balance"},
       {"overlapping records", kBlock, true, "overlaps"},
   };
   for (const auto& c : kCases) {

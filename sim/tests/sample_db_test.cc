@@ -31,7 +31,7 @@ TEST_F(SampleDbTest, RecordsReadBackThroughTheLibraryAndReplaceAFile) {
   void* value = nullptr;
   size_t size = 0;
   ASSERT_EQ(VLIBCBdbGet(db, "hostname", sizeof "hostname", &value, &size), 0);
-  EXPECT_EQ(std::string(static_cast<const char*>(value), size), std::string("vemo-nas", 9));
+  EXPECT_EQ(std::string(static_cast<const char*>(value), size), std::string("vemo-nas\0", 9));
   std::free(value);
   int32_t sync = 0;
   EXPECT_EQ(VLIBCBdbConfSyncTimeGet(db, &sync), 0);

@@ -214,7 +214,7 @@ TEST_F(VemosimTest, TheReadmeShowsWhatTheToolDoes) {
   const std::vector<std::vector<std::string>> kCommands = {
       {"create", root, "standard"},
       {"patch", patch_dir_, "4.2.2100", Image("zImage", 26 * sim::kEraseBlock - 1000),
-       Image("rd.bin", 40 * sim::kEraseBlock)},
+       Image("rd.bin", 40 * size_t{sim::kEraseBlock})},
       {"show", root},
       {"plan", root, patch_dir_},
       {"fault", root, "write", "mtd2", "1,2,3"},

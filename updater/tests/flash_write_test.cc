@@ -88,7 +88,7 @@ class FlashWriteTest : public FlashTest {
     for (const Planned& p : PlannedPartitions()) {
       SCOPED_TRACE(p.name);
       const std::string bytes = root_.Read(std::string("/dev/") + p.device);
-      EXPECT_EQ(bytes, p.image + std::string(p.blocks * kBlock - p.image.size(), '\xff'));
+      EXPECT_EQ(bytes, p.image + std::string(size_t{p.blocks} * kBlock - p.image.size(), '\xff'));
       const std::string geometry = std::string("/sys/class/mtd/") + p.device + "/";
       EXPECT_EQ(root_.Read(geometry + "offset"), std::to_string(p.start_block * kBlock) + "\n");
       EXPECT_EQ(root_.Read(geometry + "size"), std::to_string(p.blocks * kBlock) + "\n");

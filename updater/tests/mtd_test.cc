@@ -97,7 +97,7 @@ TEST_F(MtdTest, EraseNeedsUnlockAndErasesTheWholePartition) {
   ASSERT_EQ(VEMOMTDUnlockPartition("/dev/mtd1"), 0);
   EXPECT_EQ(root_.Read("/sys/class/mtd/mtd1/locked"), "0\n");
   ASSERT_EQ(VEMOMTDErasePartition("/dev/mtd1"), 0);
-  EXPECT_EQ(root_.Read("/dev/mtd1"), std::string(8 * kBlock, '\xff'));
+  EXPECT_EQ(root_.Read("/dev/mtd1"), std::string(8 * size_t{kBlock}, '\xff'));
   mtd_info_user info;
   ASSERT_EQ(VEMOMTDGetDeviceInfo("/dev/mtd1", &info, sizeof info), 0);
   EXPECT_EQ(info.size, 8 * kBlock);

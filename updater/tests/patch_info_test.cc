@@ -15,7 +15,7 @@ namespace {
 using ::testing::HasSubstr;
 
 std::string Blocks(uint32_t blocks, char fill = 'i') {
-  return std::string(blocks * kBlock, fill);
+  return std::string(size_t{blocks} * kBlock, fill);
 }
 
 class PatchInfoTest : public FlashTest {
@@ -126,7 +126,7 @@ TEST_F(PatchInfoTest, BootLoaderIsWrittenOnlyWhenItDiffers) {
     SCOPED_TRACE(c.what);
     Reset();
     MakeFlash();
-    root_.Write("/dev/mtd0", image + std::string(4 * kBlock - image.size(), '\xff'));
+    root_.Write("/dev/mtd0", image + std::string(4 * size_t{kBlock} - image.size(), '\xff'));
     if (c.broken_cksum) {
       root_.Write("/usr/bin/cksum", "#!/bin/sh\nexit 127\n", 0755);
     }

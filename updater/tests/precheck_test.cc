@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrecheckCase{"OldReleaseLine", kPatch, 1, 100, "VS-100", 0, 0, false, kGiB, 13, ""},
         PrecheckCase{"NotNewer", kPatch, 4, 200, "VS-100", 0, 0, false, kGiB, 10, ""},
         PrecheckCase{"OtherModel", kPatch, 4, 100, "VS-200", 0, 0, false, kGiB, 12, ""},
-        PrecheckCase{"VolumeTooSmall", kPatch, 4, 100, "VS-100", 0, 0, false, 2000 * 1024, 16,
+        PrecheckCase{"VolumeTooSmall", kPatch, 4, 100, "VS-100", 0, 0, false, 2000LL * 1024, 16,
                      "Insufficient capacity for update. Please make sure the volume has at least "
                      "2.00 MB available."},
         PrecheckCase{"DiskMountFails", kPatch, 4, 100, "VS-100", 1, 0, true, kGiB, 5, ""},

@@ -35,7 +35,7 @@ int Value(const std::string& record) {
 
 // A partition's bytes after the update: the image, then erased flash.
 std::string Written(const std::string& image, uint32_t blocks) {
-  return image + std::string(blocks * kBlock - image.size(), '\xff');
+  return image + std::string(size_t{blocks} * kBlock - image.size(), '\xff');
 }
 
 class UpdateFlowTest : public ProgramTest {
@@ -263,7 +263,7 @@ TEST_F(UpdateFlowTest, EarlyRefusalsTouchNeitherTheFlashNorTheBackup) {
       {"record not aligned to the erase block",
        [this] {
          std::string directory = root_.Read("/dev/mtd7");
-         directory.replace(3 * 256, 256,
+         directory.replace(3 * size_t{256}, 256,
                            FisRecord("AllLib.tgz", 20 * kBlock, 4 * kBlock - 512, 3 * kBlock));
          root_.Write("/dev/mtd7", directory);
        },

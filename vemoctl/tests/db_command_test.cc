@@ -236,7 +236,7 @@ TEST_F(DbCommandTest, ADatabaseThatCrashesTheLibraryIsReportedAsDamaged) {
   for (size_t page = 1; !found && page < good.size() / page_size; ++page) {
     for (uint32_t offset : {20u, 21u, 22u, 23u, 24u, 25u}) {  // 16-bit entries, either order
       std::string damaged = good;
-      damaged[page * page_size + offset] ^= 0xFF;
+      damaged[page * page_size + offset] = static_cast<char>(~damaged[page * page_size + offset]);
       root_.Write(kDb, damaged);
       if (walk_dies()) {
         found = true;

@@ -53,7 +53,7 @@ TEST_F(FlashCommandTest, ShowFlagsWhatDisagrees) {
 TEST_F(FlashCommandTest, RestoreRefusesAnIncompleteBackup) {
   const auto before = sim::FlashFiles(root_.root());
   std::filesystem::create_directories(patch_dir_ + "/b@ckup");
-  WriteHostFile(patch_dir_ + "/b@ckup/mtd_zImage", std::string(24 * kBlock, 'z'));
+  WriteHostFile(patch_dir_ + "/b@ckup/mtd_zImage", std::string(24 * size_t{kBlock}, 'z'));
   RunResult result = Vemoctl({"flash", "restore", "/volume1/upd@te"});
   EXPECT_EQ(result.exit_status, 3);
   EXPECT_THAT(result.err, ::testing::StartsWith("vemoctl: no backup manifest in " + patch_dir_ +

@@ -54,12 +54,15 @@ int StreamCloseFile(void* cookie) {
 
 std::FILE* StreamOver(int fd, const char* mode, cookie_close_function_t* close) {
   const cookie_io_functions_t functions = {StreamRead, StreamWrite, StreamSeek, close};
-  std::FILE* stream =
-      fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), mode, functions);
+  // The cookie is the descriptor itself, so that a File can move.
+  void* cookie =
+      reinterpret_cast<void*>(static_cast<intptr_t>(fd));  // NOLINT(performance-no-int-to-ptr)
+  std::FILE* stream = fopencookie(cookie, mode, functions);
   if (stream != nullptr && std::strchr(mode, 'a') != nullptr && std::strchr(mode, '+') == nullptr) {
-    // A stream that only appends starts at the end, as fopen's does; "a+" reads from
-    // the start.
-    std::fseek(stream, 0, SEEK_END);
+    // A stream that only appends starts at the end, as fopen's does ("a+" reads from
+    // the start). Its writes go to the end whatever the position (O_APPEND): a failed
+    // seek only leaves ftell at the start.
+    static_cast<void>(std::fseek(stream, 0, SEEK_END));
   }
   return stream;
 }

@@ -79,12 +79,13 @@ long PosixEnv::ApplianceCall(long number, long arg1, long arg2, long arg3) {
 
 int PosixEnv::System(const std::string& command) {
   std::fflush(nullptr);
-  return std::system(command.c_str());
+  // The one entry to the shell: callers quote every value that could come from outside.
+  return std::system(command.c_str());  // NOLINT(cert-env33-c)
 }
 
 std::FILE* PosixEnv::Popen(const std::string& command) {
   std::fflush(nullptr);
-  return popen(command.c_str(), "re");
+  return popen(command.c_str(), "re");  // NOLINT(cert-env33-c): as System
 }
 
 time_t PosixEnv::Now() const {

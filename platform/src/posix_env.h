@@ -12,7 +12,9 @@ namespace vemo::platform {
 
 class PosixEnv : public Env {
  public:
-  explicit PosixEnv(std::string syslog_file) : syslog_file_(std::move(syslog_file)) {}
+  // The real appliance when `root` is empty; a simulation passes its root.
+  explicit PosixEnv(std::string syslog_file, std::string root = {})
+      : root_(std::move(root)), syslog_file_(std::move(syslog_file)) {}
 
   const std::string& Root() const override { return root_; }
   std::string Resolve(std::string_view path) const override;
@@ -59,10 +61,8 @@ class PosixEnv : public Env {
   int DeviceIoctl(int fd, unsigned long request, void* argument) override;
   int DeviceClose(int fd) override;
 
- protected:
-  std::string root_;
-
  private:
+  std::string root_;
   std::string syslog_file_;
 };
 

@@ -73,17 +73,15 @@ bool ParseLocalTime(const std::string& text, time_t* out) {
 class SimulatedEnv : public PosixEnv {
  public:
   SimulatedEnv(std::string root, std::string syslog_file)
-      : PosixEnv(std::move(syslog_file)),
-        settings_(SimSettings::Load(root + "/.sim.conf")),
-        devices_(root, &settings_) {
-    root_ = std::move(root);
-  }
+      : PosixEnv(std::move(syslog_file), std::move(root)),
+        settings_(SimSettings::Load(Root() + "/.sim.conf")),
+        devices_(Root(), &settings_) {}
 
   std::string Resolve(std::string_view path) const override {
     if (path.empty() || path[0] != '/') {
       return std::string(path);
     }
-    return ResolveBeneathRoot(root_, path, false);
+    return ResolveBeneathRoot(Root(), path, false);
   }
 
   Path Followed(const Path& path) const override {
@@ -91,7 +89,8 @@ class SimulatedEnv : public PosixEnv {
     if (!BeneathRoot(host)) {
       return path;  // a host path: the host's links are the host's business
     }
-    return Path::Host(ResolveBeneathRoot(root_, std::string_view(host).substr(root_.size()), true));
+    return Path::Host(
+        ResolveBeneathRoot(Root(), std::string_view(host).substr(Root().size()), true));
   }
 
   // The operations that follow a last component that is a link follow it beneath the
@@ -250,8 +249,9 @@ class SimulatedEnv : public PosixEnv {
 
  private:
   bool BeneathRoot(const std::string& host) const {
-    return host.size() > root_.size() && host.compare(0, root_.size(), root_) == 0 &&
-           host[root_.size()] == '/';
+    const std::string& root = Root();
+    return host.size() > root.size() && host.compare(0, root.size(), root) == 0 &&
+           host[root.size()] == '/';
   }
 
   // Runs `operation` on `path` with its last link followed beneath the root.

@@ -20,7 +20,7 @@ Path TempName(const Path& pattern) {
   }
   // Seeded again in a child after fork: children of one parent must not all try the
   // same names, which the temporary files of killed children would then block.
-  static thread_local std::mt19937_64 generator;
+  static thread_local std::mt19937_64 generator;  // NOLINT(cert-msc51-cpp): seeded below
   static thread_local pid_t seeded_for = 0;
   if (seeded_for != getpid()) {
     generator.seed(std::random_device{}());

@@ -235,11 +235,11 @@ TEST(ClockTest, NowSettingIsLocalTime) {
   }
   {
     ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");  // summer time: UTC+2
-    EXPECT_EQ(env->Now(), utc - 2 * 3600);
+    EXPECT_EQ(env->Now(), utc - time_t{2} * 3600);
   }
   {
     ScopedTimeZone zone("EST5EDT,M3.2.0,M11.1.0");  // summer time: UTC-4
-    EXPECT_EQ(env->Now(), utc + 4 * 3600);
+    EXPECT_EQ(env->Now(), utc + time_t{4} * 3600);
   }
   root.Write("/.sim.conf", "now=2024-01-15 00:05\n");
   ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");  // winter time: UTC+1

@@ -24,7 +24,7 @@ using vemo::platform::UniqueDevice;
 using vemo::testing::ScopedSimulation;
 using vemo::testing::TempRoot;
 
-constexpr unsigned kErase = 4096;
+constexpr size_t kErase = 4096;
 
 // A root with "/dev/mtd1" of `blocks` erase blocks holding 'a', 'b', ... per block.
 class SimulatedMtdTest : public ::testing::Test {
@@ -158,7 +158,7 @@ TEST_F(SimulatedMtdTest, WritesStopAtTheEndOfThePartition) {
 
 // Two directory records "zImage" and "rd.gz" followed by erased flash.
 std::string Directory() {
-  std::string bytes(4 * 256, '\xff');
+  std::string bytes(size_t{4} * 256, '\xff');
   for (const char* name : {"zImage", "rd.gz"}) {
     size_t at = std::string(name) == "zImage" ? 0 : 256;
     bytes.replace(at, 256, std::string(256, '\0'));

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -29,11 +30,14 @@ TEST(SimulatedSerialPortTest, WritesAppendAndLineSetUpIsSkipped) {
     ASSERT_TRUE(port.ok());
     struct termios line;
     std::memset(&line, 0xA5, sizeof line);
-    const struct termios before = line;
+    unsigned char before[sizeof line];
+    std::memcpy(before, &line, sizeof line);  // every byte, the padding's too
     for (unsigned long request : {TCGETS, TCSETS, TCSETSW, TCFLSH}) {
       EXPECT_EQ(port.Ioctl(request, &line), 0) << std::hex << request;
     }
-    EXPECT_EQ(std::memcmp(&line, &before, sizeof line), 0) << "the set-up changed the argument";
+    const auto* after = reinterpret_cast<const unsigned char*>(&line);
+    EXPECT_TRUE(std::equal(after, after + sizeof line, before))
+        << "the set-up changed the argument";
     uint64_t bytes = 0;
     EXPECT_EQ(port.Ioctl(BLKGETSIZE64, &bytes), -1);
     EXPECT_EQ(errno, ENOTTY);

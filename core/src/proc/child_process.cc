@@ -48,7 +48,7 @@ int ChildResult(pid_t waited, int status) {
 
 int WaitChild(pid_t pid) {
   int status = 0;
-  pid_t waited;
+  pid_t waited = -1;
   do {
     waited = waitpid(pid, &status, 0);
   } while (waited < 0 && errno == EINTR);
@@ -57,9 +57,10 @@ int WaitChild(pid_t pid) {
 
 std::vector<char*> ArgVector(const std::vector<const char*>& args) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const char* arg : args) {
     // exec does not change the strings; its prototype predates const.
-    argv.push_back(const_cast<char*>(arg));
+    argv.push_back(const_cast<char*>(arg));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
   }
   argv.push_back(nullptr);
   return argv;

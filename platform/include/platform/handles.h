@@ -37,7 +37,8 @@ class UniqueFd {
 };
 
 struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+  // A close whose result matters is made explicitly (reset or release and fclose).
+  void operator()(std::FILE* file) const { std::fclose(file); }  // NOLINT(cert-err33-c)
 };
 
 // A stdio stream closed at scope exit; call reset() (or release() and fclose) where

@@ -4,16 +4,16 @@
 #ifndef VEMO_CORE_FUZZ_ROOT_H_
 #define VEMO_CORE_FUZZ_ROOT_H_
 
-#include <stdlib.h>
-#include <sys/stat.h>
+#include <fcntl.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/container_handle.h"
 #include "platform/env.h"
+#include "platform/file.h"
+#include "platform/files.h"
 
 namespace vemo::fuzz {
 
@@ -23,22 +23,23 @@ constexpr char kFile[] = "/etc/fuzz.conf";
 // Installs the simulated root at the first call; returns its host directory.
 inline const std::string& Root() {
   static const std::string root = [] {
-    char pattern[] = "/tmp/vemo-fuzz.XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    mkdir((dir + "/etc").c_str(), 0755);
-    mkdir((dir + "/tmp").c_str(), 0755);
-    static std::unique_ptr<platform::Env> env = platform::NewSimulatedEnv(dir, "/dev/null");
+    const platform::Path dir =
+        platform::MakeTempDirectory(platform::Path::Host("/tmp/vemo-fuzz.XXXXXX"));
+    platform::MakeDirectory(dir.Child("etc"), 0755);
+    platform::MakeDirectory(dir.Child("tmp"), 0755);
+    static std::unique_ptr<platform::Env> env = platform::NewSimulatedEnv(dir.str(), "/dev/null");
     platform::Env::Install(env.get());
-    return dir;
+    return dir.str();
   }();
   return root;
 }
 
 // Replaces the contents of the fuzzed file, or of the file at the appliance path `file`.
 inline void WriteFile(std::string_view contents, const char* file = kFile) {
-  std::FILE* out = std::fopen((Root() + file).c_str(), "w");
-  std::fwrite(contents.data(), 1, contents.size(), out);
-  std::fclose(out);
+  Root();
+  platform::File out =
+      platform::File::Open(platform::Path::Appliance(file), O_WRONLY | O_CREAT | O_TRUNC);
+  out.WriteAll(contents.data(), contents.size());
 }
 
 // A hash's entries as "key=value\n" lines in slot order.

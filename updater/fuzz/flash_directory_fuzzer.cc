@@ -2,14 +2,12 @@
 // the flash directory partition's bytes on a standard model whose kernel image has
 // outgrown its partition. A plan that succeeds places every partition it writes on
 // whole erase blocks, with room for its image, and overlaps no two partitions.
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fuzz_root.h"
+#include "platform/working_directory.h"
 #include "sim/flash_layout.h"
 #include "updater/mtd.h"
 #include "updater/patch_info.h"
@@ -49,12 +47,13 @@ const std::string& Appliance() {
 // from; the fuzzer's own directory is current again afterwards (its corpus paths are
 // relative). Whether the plan succeeded.
 bool Plan(const std::vector<FisEntry>& records, int count, int slots) {
-  static const std::string start = std::filesystem::current_path();
-  Check(chdir(Appliance().c_str()) == 0);
+  const vemo::platform::SavedDirectory start;
+  Check(start.saved() &&
+        vemo::platform::ChangeDirectory(vemo::platform::Path::Host(Appliance())) == 0);
   const bool planned = UPDTInitPatchInfo(records.data(), count) == 0 &&
                        (UPDTNeedResize(gPatchInfo, slots) == 0 ||
                         ErrUPDTAdjustPartitionSize(gPatchInfo, slots) == 0);
-  Check(chdir(start.c_str()) == 0);
+  Check(start.Return() == 0);
   return planned;
 }
 

@@ -1,12 +1,12 @@
 #include "beneath_root.h"
 
 #include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <deque>
 #include <vector>
+
+#include "read_link.h"
 
 namespace vemo::platform {
 namespace {
@@ -58,21 +58,14 @@ std::string ResolveBeneathRoot(const std::string& root, std::string_view path, b
     if (pending.empty() && !follow_last) {
       break;
     }
-    const std::string host = Join(root, done);
-    struct stat st;
-    if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      continue;
+    std::string target;
+    if (!ReadLink(Join(root, done), &target)) {
+      continue;  // not a link, gone meanwhile, or unreadable: the name stands as it is
     }
     if (++links > kMaxLinks) {
       errno = ELOOP;
       return std::string();
     }
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = readlink(host.c_str(), target.data(), target.size());
-    if (length < 0 || static_cast<size_t>(length) >= target.size()) {
-      continue;  // gone meanwhile, or unreadable: the name stands as it is
-    }
-    target.resize(static_cast<size_t>(length));
     done.pop_back();
     if (!target.empty() && target[0] == '/') {
       done.clear();

@@ -11,13 +11,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "beneath_root.h"
 #include "platform/handles.h"
+#include "read_link.h"
 
 namespace vemo::platform {
 namespace {
@@ -217,18 +217,15 @@ int PosixEnv::SyncDirectory(const Path& path) {
 Path PosixEnv::Followed(const Path& path) const {
   std::string current = path.str();
   for (int links = 0; links < kMaxLinks; ++links) {
-    char target[PATH_MAX];
-    const ssize_t n = readlink(current.c_str(), target, sizeof target);
-    if (n < 0) {
+    std::string link;
+    if (!ReadLink(current, &link)) {
+      if (errno == ENAMETOOLONG) {
+        return Path();
+      }
       return Path::Host(std::move(current));  // not a link, or nothing there: as it stands
     }
-    if (static_cast<size_t>(n) == sizeof target) {
-      errno = ENAMETOOLONG;
-      return Path();
-    }
-    const std::string_view link(target, static_cast<size_t>(n));
-    current =
-        link.front() == '/' ? std::string(link) : Path::Host(current).Parent().Child(link).str();
+    current = !link.empty() && link.front() == '/' ? link
+                                                   : Path::Host(current).Parent().Child(link).str();
   }
   errno = ELOOP;
   return Path();

@@ -1,12 +1,12 @@
 #include "driver/status/progress_file.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "driver/status/open_status_file.h"
 #include "driver/status/status_file_lock.h"
 #include "platform/files.h"
 
@@ -31,17 +31,11 @@ ProgressFileHold* ProgressFileHold::Current() {
   return current_hold;
 }
 
-// Opens the file as the plain writer does: for reading and writing as it is, else
-// created empty.
 bool ProgressFileHold::Open() {
-  using vemo::platform::File;
-  file_ = File::Open(path_, O_RDWR);
-  if (!file_) {
-    file_ = File::Open(path_, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  }
+  file_ = OpenStatusFile(path_);
   struct stat st;
   if (!file_ || file_.Status(&st) != 0) {
-    file_ = File();
+    file_ = vemo::platform::File();
     return false;
   }
   device_ = st.st_dev;

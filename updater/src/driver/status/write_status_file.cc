@@ -1,8 +1,8 @@
-#include <fcntl.h>
 #include <sys/file.h>
 
 #include <cstring>
 
+#include "driver/status/open_status_file.h"
 #include "driver/status/status_file_lock.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -12,12 +12,7 @@ int UPDTWriteStatusFile(const char* szPath, const char* szText, int fWait) {
   if (szPath == nullptr || szText == nullptr) {
     return -1;
   }
-  using vemo::platform::File;
-  const vemo::platform::Path path = vemo::platform::Path::Appliance(szPath);
-  File file = File::Open(path, O_RDWR);
-  if (!file) {
-    file = File::Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  }
+  vemo::platform::File file = OpenStatusFile(vemo::platform::Path::Appliance(szPath));
   if (!file) {
     return -1;
   }

@@ -34,26 +34,32 @@ constexpr char kMessageFile[] = "/tmp/update.message";
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 constexpr int kBarWidth = 30;
 
-// The progress record, read under a shared lock so that it is never half-written;
+// What identifies a version of a file: its modification time and size.
+std::string Stamp(const struct stat& st) {
+  return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "/" +
+         std::to_string(st.st_size);
+}
+
+// The stamp of a file, "" if it is missing.
+std::string FileStamp(const char* appliance_path) {
+  struct stat st;
+  return platform::StatFile(platform::Path::Appliance(appliance_path), &st) == 0 ? Stamp(st) : "";
+}
+
+// The progress record, read under a shared lock so that it is never half-written, and
+// in `stamp` the stamp of the file taken before the read: a record written after the
+// stamp changes it again, so text and stamp never pair an old stamp with a new record.
 // "" when the file is missing or its lock is busy.
-std::string ReadProgress() {
+std::string ReadProgress(std::string* stamp) {
   platform::File file = platform::File::Open(platform::Path::Appliance(kProgressFile), O_RDONLY);
-  if (!file || file.Lock(LOCK_SH | LOCK_NB) != 0) {
+  struct stat st;
+  if (!file || file.Lock(LOCK_SH | LOCK_NB) != 0 || file.Status(&st) != 0) {
     return "";
   }
+  *stamp = Stamp(st);
   char buffer[32];
   ssize_t n = file.Read(buffer, sizeof buffer);
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
-}
-
-// What identifies a version of a file: its modification time and size ("" if missing).
-std::string FileStamp(const char* appliance_path) {
-  struct stat st;
-  if (platform::StatFile(platform::Path::Appliance(appliance_path), &st) != 0) {
-    return "";
-  }
-  return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "/" +
-         std::to_string(st.st_size);
 }
 
 std::string UserMessage() {
@@ -102,12 +108,13 @@ class View {
 
   // Draws the record when it changed.
   void Poll() {
-    std::string text = ReadProgress();
+    std::string stamp;
+    std::string text = ReadProgress(&stamp);
     ProgressRecord record;
     if (!ParseProgress(text, &record)) {
       return;
     }
-    if (!changed_ && FileStamp(kProgressFile) == progress_stamp_) {
+    if (!changed_ && stamp == progress_stamp_) {
       return;  // a record of an earlier run
     }
     changed_ = true;

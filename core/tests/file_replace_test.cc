@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -80,6 +81,70 @@ TEST(FileCopyTest, CopiesWholeAndRefusesAMissingSource) {
   EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_OPEN);
   EXPECT_EQ(root.Read("/etc/dest"), content);
   EXPECT_FALSE(root.Exists("/etc/missing"));
+}
+
+TEST(FileCopyTest, CopyWithModeLeavesWhatCpLeaves) {
+  const struct {
+    const char* name;
+    mode_t source_mode;
+    mode_t umask;
+    int dest_mode;  // -1: no file there before
+  } cases[] = {
+      {"new, group-readable source", 0640, 022, -1},
+      {"new, set-user-ID program", 04755, 022, -1},
+      {"new, strict umask", 0664, 077, -1},
+      {"existing keeps its mode", 0600, 022, 0604},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempRoot root;
+    ScopedSimulation simulation(root);
+    root.Write("/etc/source", "the content\n", c.source_mode);
+    ASSERT_EQ(chmod(root.Host("/etc/source").c_str(), c.source_mode), 0);
+    // A link to the source is copied as the file it names, by both.
+    ASSERT_EQ(symlink("/etc/source", root.Host("/etc/link").c_str()), 0);
+    root.MakeDir("/by_cp");
+    if (c.dest_mode >= 0) {
+      for (const char* dest : {"/etc/dest", "/by_cp/dest"}) {
+        root.Write(dest, "older and longer\n", static_cast<mode_t>(c.dest_mode));
+      }
+    }
+    const mode_t saved = umask(c.umask);
+    const int copied = vemo::core::FileCopyWithMode("/etc/link", "/etc/dest");
+    const int status = std::system(
+        ("cp '" + root.Host("/etc/source") + "' '" + root.Host("/by_cp/dest") + "'").c_str());
+    umask(saved);
+    ASSERT_EQ(copied, 0);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(root.Read("/etc/dest"), root.Read("/by_cp/dest"));
+    struct stat st;
+    struct stat by_cp;
+    ASSERT_EQ(stat(root.Host("/etc/dest").c_str(), &st), 0);
+    ASSERT_EQ(stat(root.Host("/by_cp/dest").c_str(), &by_cp), 0);
+    EXPECT_EQ(st.st_mode & 07777, by_cp.st_mode & 07777);
+    EXPECT_EQ(Names(root, "/etc").size(), std::string("dest link source ").size());
+  }
+}
+
+TEST(FileCopyTest, CopyWithModeFailsAsCpFails) {
+  TempRoot root;
+  ScopedSimulation simulation(root);
+  root.Write("/etc/dest", "kept\n");
+  root.MakeDir("/etc/folder");
+  for (const char* source : {"/etc/missing", "/etc/folder"}) {
+    SCOPED_TRACE(source);
+    EXPECT_EQ(vemo::core::FileCopyWithMode(source, "/etc/dest"), -1);
+    EXPECT_EQ(VLIBCErrorCode(), VLIBC_ERR_OPEN);
+    EXPECT_NE(
+        std::system(("cp '" + root.Host(source) + "' '" + root.Host("/etc/dest") + "' 2>/dev/null")
+                        .c_str()),
+        0);
+    EXPECT_EQ(root.Read("/etc/dest"), "kept\n");
+  }
+  // Into a folder that is not there.
+  EXPECT_EQ(vemo::core::FileCopyWithMode("/etc/dest", "/etc/none/dest"), -1);
+  EXPECT_EQ(Names(root, "/etc"), Names(root, "/etc"));
+  EXPECT_FALSE(root.Exists("/etc/none"));
 }
 
 }  // namespace

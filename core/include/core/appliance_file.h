@@ -51,11 +51,12 @@ OpenResult BeginRewrite(const char* appliance_path, IfMissing if_missing, Rewrit
 
 // Creates the file `path`, which must not exist yet, with the content that
 // `write` (false when a write failed) puts into a temporary file beside it, synced and
-// linked in whole, with mode 0666 less the umask; synced unless `durability` says
-// otherwise. Returns 1, or -1 after recording 0x0900 (it cannot be created, or exists by
-// now) or 0x0B00.
+// linked in whole, with the permission bits `mode` less the umask; synced unless
+// `durability` says otherwise. Returns 1, or -1 after recording 0x0900 (it cannot be
+// created, or exists by now) or 0x0B00.
 int CreateWithContent(const platform::Path& path, const std::function<bool(std::FILE*)>& write,
-                      FileRewrite::Durability durability = FileRewrite::kSynced);
+                      FileRewrite::Durability durability = FileRewrite::kSynced,
+                      mode_t mode = 0666);
 
 }  // namespace vemo::core
 

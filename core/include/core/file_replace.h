@@ -21,10 +21,18 @@ int VLIBCFileCopy(const char* szSource, const char* szDest);
 namespace vemo::core {
 
 // The two above with the choice of leaving the new content unsynced (for a scratch file
-// that only its own process reads); same results and codes.
+// that only its own process reads); same results and codes. A new file gets the
+// permission bits `new_mode` less the umask.
 int FileReplaceContent(const char* path, const char* data, int size,
-                       FileRewrite::Durability durability);
+                       FileRewrite::Durability durability, mode_t new_mode = 0666);
 int FileCopy(const char* source, const char* dest, FileRewrite::Durability durability);
+
+// VLIBCFileCopy giving a new `dest` the permission bits of `source` (setuid, setgid and
+// sticky left out) less the umask, as "cp SOURCE DEST" does; an existing `dest` keeps
+// its owner, group and permission bits, as with cp. Unlike cp, the content is written
+// beside `dest`, synced and renamed into place, so a power cut leaves the whole old or
+// the whole new file. Same results and codes as VLIBCFileCopy.
+int FileCopyWithMode(const char* source, const char* dest);
 
 }  // namespace vemo::core
 

@@ -55,7 +55,7 @@ OpenResult BeginRewrite(const char* appliance_path, IfMissing if_missing, Rewrit
 }
 
 int CreateWithContent(const platform::Path& path, const std::function<bool(std::FILE*)>& write,
-                      FileRewrite::Durability durability) {
+                      FileRewrite::Durability durability, mode_t mode) {
   // The content is written to a temporary file beside the new one and linked into place
   // whole, so that a power cut leaves no half-written file; a link over a file that
   // appeared since it was found missing fails, and that file is not replaced.
@@ -68,7 +68,7 @@ int CreateWithContent(const platform::Path& path, const std::function<bool(std::
   umask(mask);
   st.st_uid = geteuid();
   st.st_gid = getegid();
-  st.st_mode = 0666 & ~mask;
+  st.st_mode = mode & ~mask;
   if (!write(rewrite.out())) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;

@@ -7,17 +7,18 @@
 #include "core/file_replace.h"
 
 namespace {
+
 constexpr char kSource[] = "file_copy";
-}  // namespace
 
-namespace vemo::core {
-
-int FileCopy(const char* source, const char* dest, FileRewrite::Durability durability) {
+// Copies the content of `source` to `dest`; a new `dest` gets the permission bits of
+// `source` when `source_mode` is set, else 0666 (both less the umask).
+int Copy(const char* source, const char* dest, vemo::core::FileRewrite::Durability durability,
+         bool source_mode) {
   if (source == nullptr || dest == nullptr) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  platform::File in = OpenForReading(source);
+  vemo::platform::File in = vemo::core::OpenForReading(source);
   if (!in) {
     return -1;
   }
@@ -26,11 +27,25 @@ int FileCopy(const char* source, const char* dest, FileRewrite::Durability durab
   for (size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, in.Stream("r"))) > 0;) {
     content.append(buffer, n);
   }
-  if (std::ferror(in.Stream("r")) != 0 || content.size() > INT_MAX) {
+  struct stat st = {};
+  if (std::ferror(in.Stream("r")) != 0 || content.size() > INT_MAX || in.Status(&st) != 0) {
     VLIBCErrorSet(VLIBC_ERR_READ, kSource, __LINE__);
     return -1;
   }
-  return FileReplaceContent(dest, content.data(), static_cast<int>(content.size()), durability);
+  return vemo::core::FileReplaceContent(dest, content.data(), static_cast<int>(content.size()),
+                                        durability, source_mode ? st.st_mode & 0777 : 0666);
+}
+
+}  // namespace
+
+namespace vemo::core {
+
+int FileCopy(const char* source, const char* dest, FileRewrite::Durability durability) {
+  return Copy(source, dest, durability, false);
+}
+
+int FileCopyWithMode(const char* source, const char* dest) {
+  return Copy(source, dest, FileRewrite::kSynced, true);
 }
 
 }  // namespace vemo::core

@@ -12,7 +12,7 @@ constexpr char kSource[] = "file_replace_content";
 namespace vemo::core {
 
 int FileReplaceContent(const char* path, const char* data, int size,
-                       FileRewrite::Durability durability) {
+                       FileRewrite::Durability durability, mode_t new_mode) {
   if (path == nullptr || data == nullptr || size < 0) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
@@ -26,7 +26,7 @@ int FileReplaceContent(const char* path, const char* data, int size,
     case OpenResult::kOpened:
       break;
     case OpenResult::kMissing:
-      return CreateWithContent(file.path, write, durability) < 0 ? -1 : 0;
+      return CreateWithContent(file.path, write, durability, new_mode) < 0 ? -1 : 0;
     case OpenResult::kFailed:
       return -1;
   }

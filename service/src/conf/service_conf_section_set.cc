@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "core/container_handle.h"
+#include "core/durable_names.h"
 #include "core/file_status.h"
 #include "core/log.h"
-#include "core/proc.h"
 #include "core/section.h"
 #include "owned_lists.h"
 #include "platform/env.h"
@@ -102,10 +102,13 @@ bool WriteFile(const VEMO_SERVICE_CONF_SET_REQ* req, const VEMO_SERVICE_CONF_SEC
                                                                    : VEMO_SERVICE_DIR_PACKAGE;
   const std::string path = std::string(dir) + "/" + req->fileName;
   if (!VLIBCFileExist(path.c_str())) {
-    const std::string resolved_dir = vemo::platform::Path::Appliance(dir).str();
-    if (VLIBCExec("/bin/mkdir", "-p", resolved_dir.c_str(), nullptr, nullptr) != 0) {
-      vemo::Log(LOG_ERR, "%s:%d %s failed.(errno:%d/%m)", kSource, __LINE__,
-                ("/bin/mkdir -p " + resolved_dir).c_str(), errno);
+    // The work of "/bin/mkdir -p", done here; the message names the command.
+    if (vemo::core::MakeFoldersDurably(dir) != 0) {
+      const int error = errno;
+      const std::string command = "/bin/mkdir -p " + vemo::platform::Path::Appliance(dir).str();
+      errno = error;
+      vemo::Log(LOG_ERR, "%s:%d %s failed.(errno:%d/%m)", kSource, __LINE__, command.c_str(),
+                error);
       return false;
     }
     if (VLIBCFileTouch(path.c_str()) != 0) {

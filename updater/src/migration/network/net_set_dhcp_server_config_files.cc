@@ -1,8 +1,8 @@
 #include <string>
 
+#include "core/durable_names.h"
 #include "core/file_replace.h"
 #include "core/log.h"
-#include "core/proc.h"
 #include "core/str.h"
 #include "migration/network/net.h"
 #include "platform/path.h"
@@ -32,7 +32,7 @@ bool Replace(const std::string& path, const std::string& content) {
 int VEMONetSetDhcpServerConfigFiles(const VEMO_DHCP_SERVER_CONFIG* pConfig, int enable) {
   VEMO_REQUIRE(pConfig != nullptr, "((void *)0) != pConfig", 0);
   const vemo::platform::Path dir = vemo::platform::Path::Appliance(kDhcpDir);
-  if (VLIBCExec("/bin/mkdir", "-p", dir.c_str(), nullptr, nullptr) != 0) {
+  if (vemo::core::MakeFoldersDurably(kDhcpDir) != 0) {
     vemo::Log(LOG_ERR, "%s:%d Failed to mkdir [%s]", kSource, __LINE__, dir.c_str());
     return 0;
   }

@@ -1,41 +1,35 @@
 #include <string>
 
+#include "core/durable_names.h"
+#include "core/file_replace.h"
 #include "core/log.h"
-#include "core/proc.h"
 #include "migration/services/service_steps.h"
-#include "migration/services/shell_line.h"
-#include "platform/path.h"
 
 namespace {
 
 constexpr char kSource[] = "updater_lib";
-constexpr char kBackupDir[] = "/usr/vemo/etc/packages/Mailkeeper/OldConf/";
+constexpr char kBackupDir[] = "/usr/vemo/etc/packages/Mailkeeper/OldConf";
 
 }  // namespace
 
 int BackupMailkeeperOldConf(void) {
-  const std::string mkdir = vemo::updater::ShellLine(
-      "/bin/mkdir", "-p " + vemo::updater::ShellPath("/usr/vemo/etc/packages/Mailkeeper/OldConf") +
-                        " > /dev/null 2>&1");
-  if (VLIBCSystem(mkdir.c_str()) != 0) {
+  // The work of "mkdir -p" and of "cp SOURCE FOLDER/" for each file, done here.
+  if (vemo::core::MakeFoldersDurably(kBackupDir) != 0) {
     vemo::Log(LOG_ERR, "%s:%d backup aliases failed.", kSource, __LINE__);
   }
   static constexpr struct {
     const char* source;
-    const char* failure;
+    const char* name;
   } kFiles[] = {
-      {"/usr/vemo/postcentral/etc/aliases", "%s:%d backup aliases failed."},
-      {"/usr/vemo/postcentral/etc/main.cf", "%s:%d backup main.cf failed."},
-      {"/usr/vemo/postcentral/etc/master.cf", "%s:%d backup master.cf failed."},
-      {"/usr/vemo/postcentral/etc/dovecot.conf", "%s:%d backup dovecot.conf failed."},
+      {"/usr/vemo/postcentral/etc/aliases", "aliases"},
+      {"/usr/vemo/postcentral/etc/main.cf", "main.cf"},
+      {"/usr/vemo/postcentral/etc/master.cf", "master.cf"},
+      {"/usr/vemo/postcentral/etc/dovecot.conf", "dovecot.conf"},
   };
-  const vemo::platform::Path target = vemo::platform::Path::Appliance(kBackupDir);
   for (const auto& file : kFiles) {
-    // A missing source makes cp exit with a status, which is not a failure of the backup.
-    if (VLIBCExec("/bin/cp", vemo::platform::Path::Appliance(file.source).c_str(), target.c_str(),
-                  nullptr, nullptr) < 0) {
-      vemo::Log(LOG_ERR, file.failure, kSource, __LINE__);
-    }
+    // A copy that fails (a missing source, a full disk) is what an exit status of cp
+    // was: not a failure of the backup, and not logged.
+    vemo::core::FileCopyWithMode(file.source, (std::string(kBackupDir) + "/" + file.name).c_str());
   }
   return 0;
 }

@@ -1,10 +1,13 @@
+#include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/appliance_file.h"
+#include "core/file_rewrite.h"
 #include "core/log.h"
-#include "core/proc.h"
 #include "migration/services/service_steps.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -14,6 +17,69 @@ namespace {
 constexpr char kSource[] = "updater_lib";
 constexpr char kSitesAvailable[] = "/usr/vemo/etc/sites-available";
 constexpr char kSitesEnabled[] = "/usr/vemo/etc/sites-enabled";
+constexpr char kSiteName[] = "*.alt_port*";
+constexpr char kRule[] = "RewriteEngine on";
+constexpr char kInherit[] = "\nRewriteOptions Inherit";
+
+// Puts a line "RewriteOptions Inherit" after every "RewriteEngine on" of the site file,
+// as "sed -i 's/RewriteEngine on/RewriteEngine on\nRewriteOptions Inherit/g'" does; the
+// file keeps its owner and mode. A file that cannot be edited is left as it is, and, as
+// sed's failure was for find, that is no failure of the step.
+void AddInherit(const std::string& appliance_path) {
+  vemo::core::RewrittenFile file;
+  vemo::core::FileRewrite rewrite;
+  if (vemo::core::OpenForRewrite(appliance_path.c_str(), "r", vemo::core::IfMissing::kFail,
+                                 &file) != vemo::core::OpenResult::kOpened) {
+    return;
+  }
+  std::string text;
+  if (file.file.ReadAll(&text) != 0) {
+    return;
+  }
+  // The rule holds no line break, so each of its places lies within one line.
+  std::string edited;
+  size_t from = 0;
+  for (size_t at; (at = text.find(kRule, from)) != std::string::npos;) {
+    at += sizeof kRule - 1;
+    edited.append(text, from, at - from).append(kInherit);
+    from = at;
+  }
+  if (from == 0) {
+    return;
+  }
+  edited.append(text, from, std::string::npos);
+  if (rewrite.Begin(file.path) &&
+      std::fwrite(edited.data(), 1, edited.size(), rewrite.out()) == edited.size()) {
+    rewrite.Commit(file.st, vemo::core::FileRewrite::kRemoveTemp);
+  }
+}
+
+// Edits every regular file named like an alternate-port site at or beneath the appliance
+// path `appliance_path`, as "find PATH -type f -name '*.alt_port*' -exec sed ..." does:
+// links are neither followed nor edited. Returns false when find would report an error
+// (a start path missing, a folder that cannot be listed); the walk goes on all the same.
+bool EditSites(const std::string& appliance_path, const vemo::platform::Path& path) {
+  struct stat st;
+  if (vemo::platform::LinkStatFile(path, &st) != 0) {
+    return false;
+  }
+  const std::string name(path.Name());
+  if (S_ISREG(st.st_mode) && fnmatch(kSiteName, name.c_str(), 0) == 0) {
+    AddInherit(appliance_path);
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    return true;
+  }
+  std::vector<std::string> names;
+  if (vemo::platform::ListDirectory(path, &names) != 0) {
+    return false;
+  }
+  bool walked = true;
+  for (const std::string& entry : names) {
+    walked = EditSites(appliance_path + "/" + entry, path.Child(entry)) && walked;
+  }
+  return walked;
+}
 
 }  // namespace
 
@@ -25,28 +91,9 @@ int UpdateApacheAltPortConf(void) {
       vemo::platform::StatFile(enabled, &st) != 0) {
     return 0;
   }
-  // sed turns the "\n" of the replacement into a line break.
-  std::vector<std::string> args = {"busybox",
-                                   "find",
-                                   available.str(),
-                                   enabled.str(),
-                                   "-type",
-                                   "f",
-                                   "-name",
-                                   "*.alt_port*",
-                                   "-exec",
-                                   "sed",
-                                   "-i",
-                                   "s/RewriteEngine on/RewriteEngine on\\nRewriteOptions Inherit/g",
-                                   "{}",
-                                   ";"};
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (std::string& arg : args) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-  if (VLIBCExecv("/bin/busybox", argv.data(), 1) != 0) {
+  // The work of busybox's find and sed, done here.
+  const bool walked_available = EditSites(kSitesAvailable, available);
+  if (!EditSites(kSitesEnabled, enabled) || !walked_available) {
     vemo::Log(LOG_ERR, "%s:%d Fail to UpdateApacheAltPortConf", kSource, __LINE__);
   }
   return 0;

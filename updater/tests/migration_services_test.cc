@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -180,6 +181,131 @@ TEST_F(ServiceStepTest, AlternatePortSitesInheritRewriteRules) {
             "RewriteEngine on\nRewriteOptions Inherit\nX\n");
   EXPECT_EQ(root_.Read("/usr/vemo/etc/sites-enabled/main.conf"), "RewriteEngine on\n");
   EXPECT_EQ(TakeLog(), "err\tupdater_lib:N Fail to UpdateApacheAltPortConf\n");
+}
+
+// The permission bits of the root's file, or -1 when nothing is there.
+int ModeOf(const TempRoot& root, const std::string& path) {
+  struct stat st;
+  return lstat(root.Host(path).c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+// The mode "mkdir -p" gives a folder under the process's umask.
+int FolderMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<int>(0777 & ~mask);
+}
+
+TEST_F(ServiceStepTest, CertificateKeepsItsModeAndALinkIsRemovedNotFollowed) {
+  // The copy has the mode cp gives it; the folders are those of mkdir -p.
+  root_.Write("/usr/vemo/apache/conf/server-ca.crt", "CERT\n", 0640);
+  EXPECT_EQ(UpdateServerCACertPath(), 0);
+  EXPECT_EQ(ModeOf(root_, "/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt"), 0640);
+  EXPECT_EQ(ModeOf(root_, "/usr/vemo/etc/ssl/ssl.intercrt"), FolderMode());
+  EXPECT_EQ(ModeOf(root_, "/usr/vemo/apache/conf/server-ca.crt"), -1);
+
+  // A certificate there already keeps its mode, as cp leaves it, and gets the content.
+  ASSERT_EQ(chmod(root_.Host("/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt").c_str(), 0600), 0);
+  root_.Write("/usr/vemo/apache/conf/server-ca.crt", "NEWER CERT\n", 0644);
+  EXPECT_EQ(UpdateServerCACertPath(), 0);
+  EXPECT_EQ(root_.Read("/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt"), "NEWER CERT\n");
+  EXPECT_EQ(ModeOf(root_, "/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt"), 0600);
+
+  // The old certificate as a link: its target's content is copied, the link removed,
+  // the target (named absolutely, so beneath the root) left alone.
+  root_.Write("/etc/ssl/ca.pem", "LINKED CERT\n");
+  ASSERT_EQ(symlink("/etc/ssl/ca.pem", root_.Host("/usr/vemo/apache/conf/server-ca.crt").c_str()),
+            0);
+  EXPECT_EQ(UpdateServerCACertPath(), 0);
+  EXPECT_EQ(root_.Read("/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt"), "LINKED CERT\n");
+  EXPECT_EQ(ModeOf(root_, "/usr/vemo/apache/conf/server-ca.crt"), -1);
+  EXPECT_EQ(root_.Read("/etc/ssl/ca.pem"), "LINKED CERT\n");
+
+  // A certificate that cannot be read is reported as the copy's failure and stays.
+  fs::remove_all(root_.Host("/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt"));
+  root_.MakeDir("/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt");
+  root_.Write("/usr/vemo/apache/conf/server-ca.crt", "CERT\n");
+  TakeLog();
+  EXPECT_EQ(UpdateServerCACertPath(), -1);
+  EXPECT_EQ(root_.Read("/usr/vemo/apache/conf/server-ca.crt"), "CERT\n");
+  EXPECT_THAT(TakeLog(),
+              HasSubstr("updater_lib:N '/bin/cp' '/usr/vemo/apache/conf/server-ca.crt' "
+                        "'/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt' failed.(errno:"));
+}
+
+TEST_F(ServiceStepTest, MailBackupCopiesWhatThereIsWithItsMode) {
+  constexpr char kOldConf[] = "/usr/vemo/etc/packages/Mailkeeper/OldConf";
+  root_.Write("/usr/vemo/postcentral/etc/aliases", "postmaster: root\n", 0600);
+  root_.Write("/usr/vemo/postcentral/etc/main.cf", "myhostname = nas\n", 0644);
+  // No master.cf, no dovecot.conf: nothing is said, as cp's exit status was not.
+  EXPECT_EQ(BackupMailkeeperOldConf(), 0);
+  EXPECT_EQ(TakeLog(), "");
+  EXPECT_EQ(root_.Read(std::string(kOldConf) + "/aliases"), "postmaster: root\n");
+  EXPECT_EQ(ModeOf(root_, std::string(kOldConf) + "/aliases"), 0600);
+  EXPECT_EQ(ModeOf(root_, std::string(kOldConf) + "/main.cf"), 0644);
+  EXPECT_EQ(ModeOf(root_, kOldConf), FolderMode());
+  EXPECT_FALSE(root_.Exists(std::string(kOldConf) + "/master.cf"));
+
+  // Run again with the folder there: the copies are made again, each keeping its mode.
+  ASSERT_EQ(chmod(root_.Host(std::string(kOldConf) + "/main.cf").c_str(), 0640), 0);
+  root_.Write("/usr/vemo/postcentral/etc/main.cf", "myhostname = nas2\n", 0644);
+  EXPECT_EQ(BackupMailkeeperOldConf(), 0);
+  EXPECT_EQ(root_.Read(std::string(kOldConf) + "/main.cf"), "myhostname = nas2\n");
+  EXPECT_EQ(ModeOf(root_, std::string(kOldConf) + "/main.cf"), 0640);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_.Host(kOldConf)), fs::directory_iterator()),
+            2);
+  EXPECT_EQ(TakeLog(), "");
+
+  // A file where the folder belongs: the folder's failure is logged, nothing is copied.
+  fs::remove_all(root_.Host("/usr/vemo/etc/packages"));
+  root_.Write("/usr/vemo/etc/packages", "");
+  EXPECT_EQ(BackupMailkeeperOldConf(), 0);
+  EXPECT_EQ(TakeLog(), "err\tupdater_lib:N backup aliases failed.\n");
+  EXPECT_EQ(root_.Read("/usr/vemo/etc/packages"), "");
+}
+
+TEST_F(ServiceStepTest, SiteEditsMatchFindAndSed) {
+  // Both site folders, a subfolder, files with the rule several times, without it and
+  // without a final line break, links to a site file and to a folder (neither followed).
+  const std::string sites[] = {"/usr/vemo/etc/sites-available", "/usr/vemo/etc/sites-enabled"};
+  for (const std::string& base : {std::string("/edited"), std::string("/by_sed")}) {
+    for (const std::string& site : sites) {
+      const std::string dir = base + site;
+      root_.Write(dir + "/a.alt_port.conf",
+                  "RewriteEngine on\nRewriteEngine onRewriteEngine on # x\nRewriteEngine off\n",
+                  0600);
+      root_.Write(dir + "/deep/b.alt_port", "Listen 1\nRewriteEngine on", 0640);
+      root_.Write(dir + "/.hidden.alt_port.x", "RewriteEngine on\n");
+      root_.Write(dir + "/plain.alt_port.conf", "Listen 2\n");
+      root_.Write(dir + "/main.conf", "RewriteEngine on\n");
+      root_.Write(base + "/outside.conf", "RewriteEngine on\n");
+      ASSERT_EQ(symlink((base + "/outside.conf").c_str(),
+                        root_.Host(dir + "/link.alt_port.conf").c_str()),
+                0);
+      ASSERT_EQ(symlink(base.c_str(), root_.Host(dir + "/up.alt_port").c_str()), 0);
+    }
+  }
+  fs::rename(root_.Host("/edited/usr"), root_.Host("/usr"));
+  EXPECT_EQ(UpdateApacheAltPortConf(), 0);
+  EXPECT_EQ(TakeLog(), "");
+  ASSERT_EQ(std::system(("find '" + root_.Host("/by_sed" + sites[0]) + "' '" +
+                         root_.Host("/by_sed" + sites[1]) +
+                         "' -type f -name '*.alt_port*' -exec sed -i "
+                         "'s/RewriteEngine on/RewriteEngine on\\nRewriteOptions Inherit/g' {} ';'")
+                            .c_str()),
+            0);
+  for (const std::string& site : sites) {
+    for (const char* file : {"/a.alt_port.conf", "/deep/b.alt_port", "/.hidden.alt_port.x",
+                             "/plain.alt_port.conf", "/main.conf"}) {
+      SCOPED_TRACE(site + file);
+      EXPECT_EQ(root_.Read(site + file), root_.Read("/by_sed" + site + file));
+      EXPECT_EQ(ModeOf(root_, site + file), ModeOf(root_, "/by_sed" + site + file));
+    }
+    EXPECT_EQ(ModeOf(root_, site + "/link.alt_port.conf"), 0777);
+  }
+  EXPECT_EQ(root_.Read("/edited/outside.conf"), "RewriteEngine on\n");
+  EXPECT_EQ(root_.Read("/usr/vemo/etc/sites-enabled/deep/b.alt_port"),
+            "Listen 1\nRewriteEngine on\nRewriteOptions Inherit");
 }
 
 TEST_F(ServiceStepTest, PackageStartScriptsGoWhenThePackageIsInstalled) {

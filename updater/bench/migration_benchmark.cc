@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,16 +29,22 @@ namespace fs = std::filesystem;
 
 constexpr int kRewrites = 53;
 
-// CPU seconds of this process and of the children it has waited for.
-double CpuSeconds() {
-  double seconds = 0;
-  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-    struct rusage usage;
-    getrusage(who, &usage);
-    seconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  }
-  return seconds;
+double Seconds(const struct timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// CPU seconds of the children this process has waited for.
+double ChildrenCpuSeconds() {
+  struct rusage usage;
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+// CPU seconds of this process.
+double OwnCpuSeconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // The appliance root to copy, or "" (the run is skipped) when none is named.
@@ -61,10 +68,10 @@ double RunUpdater(const std::string& template_root, const char* event) {
   fs::remove_all(root.root());
   fs::copy(template_root, root.root(),
            fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-  const double start = CpuSeconds();
+  const double start = ChildrenCpuSeconds();
   const vemo::testing::RunResult result = root.Run(
       Updater(), {"-c", event, "-p", "/etc/VERSION.old"}, {"TZ=CET-1CEST,M3.5.0,M10.5.0/3"});
-  const double seconds = CpuSeconds() - start;
+  const double seconds = ChildrenCpuSeconds() - start;
   return result.exit_status == 0 ? seconds : -1;
 }
 
@@ -131,7 +138,7 @@ void BM_RewriteFloor(benchmark::State& state) {
   }
   const int etc = open(root.Host("/etc").c_str(), O_RDONLY | O_DIRECTORY);
   for (auto _ : state) {
-    const double start = CpuSeconds();
+    const double start = OwnCpuSeconds();
     for (int i = 0; i < kRewrites; ++i) {
       const size_t file = static_cast<size_t>(i) % contents.size();
       // Every file's folder is synced as "/etc" is: the cost is the same.
@@ -140,7 +147,7 @@ void BM_RewriteFloor(benchmark::State& state) {
         break;
       }
     }
-    state.SetIterationTime(CpuSeconds() - start);
+    state.SetIterationTime(OwnCpuSeconds() - start);
   }
   close(etc);
 }

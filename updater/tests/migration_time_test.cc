@@ -131,6 +131,24 @@ TEST_F(TimeStepTest, ZoneSetWritesEveryZoneFile) {
       1);
 }
 
+TEST_F(TimeStepTest, ZoneFileCopyHasTheModeCpGivesIt) {
+  WriteZones(root_);
+  ASSERT_EQ(chmod(root_.Host("/usr/share/zoneinfo/Timezone/Amsterdam").c_str(), 0444), 0);
+  root_.Write(VEMO_INFO_FILE, "timezone=\"Taipei\"\n");
+  root_.MakeDir("/etc/sysconfig");
+  ScopedTimeZone tz(kPlainTz);
+  // A new copy has the zone file's mode, as cp gives it; a copy there keeps its own.
+  EXPECT_EQ(VEMOZoneSet("Amsterdam"), 1);
+  struct stat st;
+  ASSERT_EQ(stat(root_.Host(VEMO_LOCALTIME).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  ASSERT_EQ(chmod(root_.Host(VEMO_LOCALTIME).c_str(), 0640), 0);
+  EXPECT_EQ(VEMOZoneSet("Taipei"), 1);
+  EXPECT_EQ(root_.Read(VEMO_LOCALTIME), kTaipeiData);
+  ASSERT_EQ(stat(root_.Host(VEMO_LOCALTIME).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 TEST_F(TimeStepTest, ZoneSetRefusesNamesOutsideTheZoneDirectory) {
   WriteZones(root_);
   root_.Write("/etc/secret", "not a zone\n");

@@ -1,5 +1,7 @@
 // The network operations of the migration steps: address checks, interface files, DHCP
 // server files and the dynamic DNS store, run in a simulated root.
+#include <sys/stat.h>
+
 #include <string>
 
 #include <gmock/gmock.h>
@@ -103,11 +105,15 @@ TEST_F(NetworkTest, BridgeConfigByType) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    root_.Write(kFile, kBefore);
+    root_.Write(kFile, kBefore, 0600);
     VEMO_BRIDGE_CONFIG bridge = {c.type, "eth1", "lbr0"};
     ASSERT_EQ(VEMONetSetBridgeConfig(c.addr, &bridge), 0);
     EXPECT_EQ(root_.Read(kFile), c.after);
     EXPECT_EQ(root_.Read(std::string(kFile) + ".saved"), kBefore);
+    // The saved copy has the mode "cp -f" gives it: the file's when it is new.
+    struct stat st;
+    ASSERT_EQ(stat(root_.Host(std::string(kFile) + ".saved").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
   }
   root_.Write(kFile, kBefore);
   VEMO_BRIDGE_CONFIG wrong = {5, "eth1", "lbr0"};

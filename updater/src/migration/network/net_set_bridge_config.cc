@@ -69,9 +69,9 @@ int VEMONetSetBridgeConfig(const VEMO_IF_ADDR_CONFIG* pAddr, const VEMO_BRIDGE_C
   }
   char szPath[54] = {};
   std::snprintf(szPath, sizeof szPath, VEMO_IFCFG_PATH_FORMAT, pBridge->szDevice);
-  // The former settings stay beside the file.
+  // The former settings stay beside the file, as "/bin/cp -f" leaves them.
   if (VLIBCFileExist(szPath) &&
-      VLIBCFileCopy(szPath, (std::string(szPath) + ".saved").c_str()) < 0) {
+      vemo::core::FileCopyWithMode(szPath, (std::string(szPath) + ".saved").c_str()) < 0) {
     vemo::Log(LOG_ERR, "%s:%d Failed to save %s" VEMO_ERROR_FORMAT, kSource, __LINE__,
               vemo::platform::Path::Appliance(szPath).c_str(), VEMO_ERROR_ARGS);
   }

@@ -1,5 +1,6 @@
-// Shell lines of the service steps: the appliance's programs (their stand-ins in a
-// simulated root) run on appliance files, every path quoted as one shell word.
+// Shell lines that name the work of a service step in its messages: the appliance's
+// program (its stand-in in a simulated root) on appliance files, every path quoted as
+// one shell word, as the command that does the same work would be written.
 #ifndef VEMO_UPDATER_MIGRATION_SERVICES_SHELL_LINE_H_
 #define VEMO_UPDATER_MIGRATION_SERVICES_SHELL_LINE_H_
 

@@ -55,7 +55,8 @@ int ApplyZone(const char* szZone) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  if (VLIBCFileCopy(szZoneFile, VEMO_LOCALTIME) != 0) {
+  // The work of "/bin/cp -f ZONE /etc/localtime": a new copy gets the zone file's mode.
+  if (vemo::core::FileCopyWithMode(szZoneFile, VEMO_LOCALTIME) != 0) {
     vemo::Log(LOG_ERR, "%s(%d): copy [%s] to [%s] failed", kFunction, __LINE__, szZoneFile,
               VEMO_LOCALTIME);
     return -1;

@@ -52,6 +52,7 @@ void RecordedProgress::PartitionSaved(int index) {
 void RecordedProgress::FlashWritten(uint64_t bytes_done, uint64_t bytes_total) {
   done = bytes_done;
   total = bytes_total;
+  percents.push_back(static_cast<int>(60 + 40 * bytes_done / bytes_total));
   records_.FlashWritten(bytes_done, bytes_total);
 }
 

@@ -39,7 +39,8 @@ std::string Image(uint32_t bytes, char seed);
 std::string PartitionBytes(size_t index, uint32_t size);
 
 // The update flow's progress records of the flash work, and what the flash code told
-// them: the partitions saved in order, the last bytes done and total.
+// them: the partitions saved in order, the last bytes done and total, and the
+// percentage of every report of the flash write in order.
 class RecordedProgress final : public FlashProgress {
  public:
   void PartitionSaved(int index) override;
@@ -48,6 +49,7 @@ class RecordedProgress final : public FlashProgress {
   std::vector<int> saved;
   uint64_t done = 0;
   uint64_t total = 0;
+  std::vector<int> percents;
 
  private:
   updater::FlashProgressRecords records_;

@@ -1,6 +1,11 @@
 // Backup, write, verify and rollback of the flash on the simulated appliance.
 #include "updater/flash_write.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -11,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "flash_fixture.h"
+#include "platform/handles.h"
 #include "updater/patch_info.h"
 
 namespace vemo::testing {
@@ -171,6 +177,40 @@ TEST_F(FlashWriteTest, VerifyMismatchIsRetried) {
   EXPECT_THAT(log, HasSubstr("Try to Erase MTD Partition(/dev/mtd1), [1/3]..."));
   EXPECT_THAT(log, HasSubstr("Try to Verify MTD Partition(/dev/mtd1), [1/3]..."));
   EXPECT_THAT(log, Not(HasSubstr("[2/3]")));
+}
+
+// A reader of the progress file sees every change of the percentage, the drop back to
+// the partition's start value of the retry included, and no record twice in a row.
+TEST_F(FlashWriteTest, ProgressRecordsChangeWithThePercentageOnly) {
+  MakeFlash();
+  root_.Write("/.sim.conf", "fault.corrupt.mtd1=1\n");
+  const std::string fifo = root_.Host("/tmp/update.progress");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const platform::UniqueFd reader(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  ASSERT_GE(reader.get(), 0);
+  Start();
+  for (const Planned& p : PlannedPartitions()) {
+    WriteImage(p.file, p.image);
+  }
+  records_ = ReadRecords();
+  ASSERT_EQ(UPDTInitPatchInfo(records_.data(), Count()), 0);
+  ASSERT_EQ(UPDTDoPatch(records_.data(), Count(), progress_.get()), 0);
+
+  std::string expected;
+  std::vector<int> distinct;
+  for (const int percent : progress_->percents) {
+    if (distinct.empty() || distinct.back() != percent) {
+      distinct.push_back(percent);
+      expected += "P:" + std::to_string(percent) + ":      ";
+    }
+  }
+  ASSERT_FALSE(std::is_sorted(distinct.begin(), distinct.end())) << "the retry drops back";
+  EXPECT_EQ(distinct.front(), 60);
+  EXPECT_EQ(distinct.back(), 100);
+  std::string seen(expected.size() + 64, '\0');
+  const ssize_t n = read(reader.get(), seen.data(), seen.size());
+  seen.resize(static_cast<size_t>(std::max<ssize_t>(n, 0)));
+  EXPECT_EQ(seen, expected);
 }
 
 TEST_F(FlashWriteTest, ThreeFailedAttemptsThenRollbackRestoresTheFlash) {

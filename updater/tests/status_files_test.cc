@@ -91,12 +91,17 @@ TEST(StatusFilesTest, HeldProgressFileKeepsTheRecordsAsTheyAre) {
     EXPECT_EQ(root.Read("/tmp/update.progress"), "P:100:      ");
     EXPECT_EQ(UPDTSetProgress('P', 61), 0);
     EXPECT_EQ(root.Read("/tmp/update.progress"), "P:61:       ");
-    // Another file renamed over the path receives the next record at its start.
+    // Another file renamed over the path receives the next record at its start, also
+    // one whose text the replaced file held.
     WriteHostFile(path + ".new", "R:100:      !");
     ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+    EXPECT_EQ(UPDTSetProgress('P', 61), 0);
+    EXPECT_EQ(root.Read("/tmp/update.progress"), "P:61:       !");
     EXPECT_EQ(UPDTSetProgress('P', 62), 0);
     EXPECT_EQ(root.Read("/tmp/update.progress"), "P:62:       !");
     ASSERT_EQ(unlink(path.c_str()), 0);
+    EXPECT_EQ(UPDTSetProgress('P', 62), 0);
+    EXPECT_EQ(root.Read("/tmp/update.progress"), "P:62:      ");
     EXPECT_EQ(UPDTSetProgress('P', 63), 0);
     EXPECT_EQ(root.Read("/tmp/update.progress"), "P:63:      ");
     // A lock held elsewhere drops the record.

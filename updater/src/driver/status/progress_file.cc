@@ -40,11 +40,17 @@ bool ProgressFileHold::Open() {
   }
   device_ = st.st_dev;
   inode_ = st.st_ino;
+  written_.clear();
   return true;
 }
 
 int ProgressFileHold::Write(const char* record) {
   struct stat st;
+  // The file that holds this very record needs nothing while it keeps a name; files
+  // are replaced by renaming another over them, which leaves the held one without.
+  if (!written_.empty() && written_ == record && file_.Status(&st) == 0 && st.st_nlink > 0) {
+    return 0;
+  }
   const bool same_file = file_ && vemo::platform::StatFile(path_, &st) == 0 &&
                          st.st_dev == device_ && st.st_ino == inode_;
   if (!same_file && !Open()) {
@@ -61,6 +67,8 @@ int ProgressFileHold::Write(const char* record) {
     written = file_.Write(record, length);
   }
   const int result = written == static_cast<ssize_t>(length) ? 0 : -3;
+  // A failed write may have left part of the record.
+  written_ = result == 0 ? record : "";
   vemo::core::UnlockOpenFile(file_);
   return result;
 }

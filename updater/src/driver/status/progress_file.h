@@ -1,11 +1,14 @@
 // The progress file held open while the flash is backed up or written, where a record
 // follows every partition or block: the records keep their bytes, their place at the start
 // of the file and the exclusive lock around each write, without an open and a close
-// per record.
+// per record. Most blocks leave the percentage where it was: a record whose text the
+// file already holds is not written again.
 #ifndef VEMO_UPDATER_PROGRESS_FILE_H_
 #define VEMO_UPDATER_PROGRESS_FILE_H_
 
 #include <sys/types.h>
+
+#include <string>
 
 #include "platform/file.h"
 #include "platform/path.h"
@@ -24,7 +27,8 @@ class ProgressFileHold {
   static ProgressFileHold* Current();
 
   // Writes `record` at the start of the file under the exclusive lock, waiting briefly
-  // for it; results as UPDTWriteStatusFile: 0, -1, -2 or -3.
+  // for it; results as UPDTWriteStatusFile: 0, -1, -2 or -3. Returns 0 at once when the
+  // record is the last one written to the open file and that file still has a name.
   int Write(const char* record);
 
  private:
@@ -34,6 +38,7 @@ class ProgressFileHold {
   vemo::platform::File file_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  std::string written_;  // the record the open file holds; empty when not known
 };
 
 #endif  // VEMO_UPDATER_PROGRESS_FILE_H_

@@ -6,41 +6,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <random>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bench_keys.h"
 #include "core/container_handle.h"
 #include "core/sz_hash.h"
 #include "core/sz_list.h"
 
 namespace {
 
-constexpr int kCount = 100000;
-
-std::vector<std::string> MakeKeys(int kind) {
-  std::mt19937 random(12345);
-  std::set<std::string> made;
-  while (made.size() < kCount) {
-    if (kind == 0) {
-      made.insert("key_" + std::to_string(random() % 1000000) + "_" + std::to_string(made.size()));
-    } else {
-      std::string word(6 + random() % 11, 'a');
-      for (char& c : word) {
-        c = static_cast<char>('a' + random() % 26);
-      }
-      made.insert(word);
-    }
-  }
-  std::vector<std::string> keys(made.begin(), made.end());
-  std::shuffle(keys.begin(), keys.end(), random);
-  return keys;
-}
-
 const std::vector<std::string>& Keys(int kind) {
-  static const std::vector<std::string> keys[] = {MakeKeys(0), MakeKeys(1)};
+  static const std::vector<std::string> keys[] = {vemo::bench::MakeKeys(0),
+                                                  vemo::bench::MakeKeys(1)};
   return keys[kind];
 }
 

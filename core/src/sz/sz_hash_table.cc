@@ -122,7 +122,9 @@ int FirstWithoutKey(const VEMO_SZ_HASH* hash, int from, int count) {
 }
 
 // A block of `slots` slots and `pool` pool bytes, with the index when `indexed`; NULL
-// when it cannot be allocated (nothing recorded).
+// when it cannot be allocated (nothing recorded). The index's key entries are left for
+// IndexKeys: a growth fills them once the old block is freed, so that the two blocks
+// are never both whole in memory.
 VEMO_SZ_HASH* AllocateHash(long long slots, long long pool, bool indexed) {
   if (slots > INT_MAX || pool > INT_MAX) {
     return nullptr;
@@ -154,8 +156,38 @@ VEMO_SZ_HASH* AllocateHash(long long slots, long long pool, bool indexed) {
   index->words = words;
   index->long_runs = 0;
   index->unused = 0;
-  HashVacateAll(hash);
+  std::memset(Bitmap(index), 0, index->words * sizeof(uint64_t));
   return hash;
+}
+
+// Marks `slot` live in the bitmap of an indexed table.
+void MarkLive(VEMO_SZ_HASH* hash, int slot) {
+  Bitmap(Index(hash))[slot / 64] |= uint64_t{1} << (slot % 64);
+}
+
+// Enters `slot`'s key into the key entries.
+void EnterKey(VEMO_SZ_HASH* hash, int slot) {
+  IndexHeader* index = Index(hash);
+  IndexEntry* entries = Entries(index);
+  const uint32_t mask = index->capacity - 1;
+  const uint32_t key_hash = KeyHash(HashSlots(hash)[slot].key);
+  uint32_t i = key_hash & mask;
+  while (entries[i].slot >= 0) {
+    i = (i + 1) & mask;
+  }
+  entries[i] = {key_hash, slot};
+}
+
+// Fills the key entries of an indexed table from its live slots.
+void IndexKeys(VEMO_SZ_HASH* hash) {
+  IndexHeader* index = Index(hash);
+  std::memset(static_cast<void*>(Entries(index)), 0xFF, index->capacity * sizeof(IndexEntry));
+  const SzHashSlot* slots = HashSlots(hash);
+  for (int i = 0; i < hash->nSlot; ++i) {
+    if (slots[i].key != nullptr) {
+      EnterKey(hash, i);
+    }
+  }
 }
 
 }  // namespace
@@ -233,19 +265,10 @@ char* HashStore(VEMO_SZ_HASH* hash, const char* text, size_t length) {
 }
 
 void HashOccupy(VEMO_SZ_HASH* hash, int slot) {
-  IndexHeader* index = Index(hash);
-  if (index->capacity == 0) {
-    return;
+  if (HashHasIndex(hash)) {
+    MarkLive(hash, slot);
+    EnterKey(hash, slot);
   }
-  Bitmap(index)[slot / 64] |= uint64_t{1} << (slot % 64);
-  IndexEntry* entries = Entries(index);
-  const uint32_t mask = index->capacity - 1;
-  const uint32_t key_hash = KeyHash(HashSlots(hash)[slot].key);
-  uint32_t i = key_hash & mask;
-  while (entries[i].slot >= 0) {
-    i = (i + 1) & mask;
-  }
-  entries[i] = {key_hash, slot};
 }
 
 void HashVacate(VEMO_SZ_HASH* hash, int slot) {
@@ -316,11 +339,12 @@ void HashIndexIfProbingRunsLong(VEMO_SZ_HASH** hash, int probes) {
     slots[i].value =
         old_slots[i].value != nullptr ? pool + (old_slots[i].value - old_pool) : nullptr;
     if (slots[i].key != nullptr) {
-      HashOccupy(indexed, i);
+      MarkLive(indexed, i);
     }
   }
   std::free(*hash);
   *hash = indexed;
+  IndexKeys(indexed);
 }
 
 int HashReserve(VEMO_SZ_HASH** hash, size_t bytes, const char* source, int line) {
@@ -355,11 +379,16 @@ int HashReserve(VEMO_SZ_HASH** hash, size_t bytes, const char* source, int line)
       new_slots_at[at].value =
           HashStore(grown, old_slots[i].value, std::strlen(old_slots[i].value));
       ++grown->nEntry;
-      HashOccupy(grown, at);
+      if (HashHasIndex(grown)) {
+        MarkLive(grown, at);
+      }
     }
   }
   std::free(*hash);
   *hash = grown;
+  if (HashHasIndex(grown)) {
+    IndexKeys(grown);
+  }
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "flash/file_cksum.h"
 #include "flash_fixture.h"
 #include "updater/flash_write.h"
 #include "updater/patch_info.h"
@@ -68,6 +70,29 @@ TEST_F(FlashBackupTest, ManifestListsEveryPartitionWithItsRecordAndCrc) {
   EXPECT_EQ(manifest_->partitions[1].size, 8 * kBlock);
   EXPECT_EQ(manifest_->partitions[1].data_length, 7 * kBlock);
   EXPECT_EQ(UPDTCompareWithBackup(Directory().c_str(), manifest_.get()), 0);
+}
+
+// The manifest's checksums are those "/usr/bin/cksum" prints, for files of every length
+// around the eight-byte slices and the read blocks, the empty file included.
+TEST_F(FlashBackupTest, ChecksumsAreThoseOfCksum) {
+  std::mt19937 random(27);
+  for (const size_t size : {0, 1, 7, 8, 9, 255, 256, 300, 65535, 65536, 65537, 200003}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+      byte = static_cast<char>(random());
+    }
+    const std::string file = patch_dir_ + "/data";
+    WriteHostFile(file, bytes);
+    char crc[16];
+    char length[16];
+    ASSERT_TRUE(FileCksum(platform::Path::Host(file), crc, length));
+    EXPECT_EQ(root_.Run("/usr/bin/cksum", {file}).out,
+              std::string(crc) + " " + length + " " + file + "\n");
+  }
+  char crc[16];
+  char length[16];
+  EXPECT_FALSE(FileCksum(platform::Path::Host(patch_dir_ + "/none"), crc, length));
 }
 
 // A backup is complete only when everything its manifest says checks out.

@@ -10,7 +10,7 @@
 #include "core/line_reader.h"
 #include "core/log.h"
 #include "flash/backup_directory.h"
-#include "flash/host_checksum.h"
+#include "flash/file_cksum.h"
 #include "platform/files.h"
 #include "updater/flash_backup.h"
 
@@ -138,7 +138,7 @@ int UPDTReadBackupManifest(const char* szBackupDir, BackupManifest* pManifest) {
     const std::string file = BackupFile(szBackupDir, p.name);
     char crc[16];
     char bytes[16];
-    if (!HostChecksum(file, crc, bytes) || std::strcmp(crc, p.crc) != 0 ||
+    if (!FileCksum(vemo::platform::Path::Host(file), crc, bytes) || std::strcmp(crc, p.crc) != 0 ||
         std::strcmp(bytes, p.bytes) != 0) {
       vemo::Log(LOG_ERR, "%s(%d): backup file [%s] does not match its manifest", __func__, __LINE__,
                 file.c_str());

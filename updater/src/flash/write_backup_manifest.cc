@@ -5,7 +5,7 @@
 
 #include "core/log.h"
 #include "flash/backup_directory.h"
-#include "flash/host_checksum.h"
+#include "flash/file_cksum.h"
 #include "platform/files.h"
 #include "updater/flash_backup.h"
 
@@ -49,8 +49,8 @@ int UPDTWriteBackupManifest(const char* szBackupDir, const FisEntry* pEntries, i
     const std::string file = BackupFile(szBackupDir, name);
     char crc[16];
     char bytes[16];
-    if (!Sync(vemo::platform::Path::Host(file)) || !HostChecksum(file, crc, bytes) ||
-        crc[0] == '\0') {
+    if (!Sync(vemo::platform::Path::Host(file)) ||
+        !FileCksum(vemo::platform::Path::Host(file), crc, bytes)) {
       vemo::Log(LOG_ERR, "%s(%d): fail to check [%s]", __func__, __LINE__, file.c_str());
       return Fail(VLIBC_ERR_READ, __LINE__);
     }

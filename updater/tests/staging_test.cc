@@ -3,6 +3,7 @@
 #include "updater/staging.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -296,6 +298,22 @@ TEST_F(StagingTest, WithoutSystemArchiveOnlyPackagesAndIndexAreMoved) {
               HasSubstr("updater:N mv indexdb.tgz to /nothing/VemoUpgradeIndexdb.tgz fail.\n"));
 }
 
+// The moves are those of "/bin/mv -f": onto an existing folder the packages go into it,
+// an existing index archive is replaced.
+TEST_F(StagingTest, MovesOntoExistingNamesAsMvDoes) {
+  WritePackagesAndIndex();
+  root_.Write("/volume1/VemoUpgradePackages/old.spk", "old");
+  root_.Write("/volume1/VemoUpgradeIndexdb.tgz", "old index");
+  Start();
+  const PatchVersion patch = Sizes(100);
+  EXPECT_EQ(UPDTStagePatch(patch_dir_.c_str(), kVolume, &patch, 0), 0);
+  EXPECT_EQ(root_.Read("/volume1/VemoUpgradePackages/packages/app.spk"), "package");
+  EXPECT_EQ(root_.Read("/volume1/VemoUpgradePackages/old.spk"), "old");
+  EXPECT_EQ(root_.Read("/volume1/VemoUpgradeIndexdb.tgz"), "index");
+  EXPECT_FALSE(fs::exists(patch_dir_ + "/packages"));
+  EXPECT_FALSE(fs::exists(patch_dir_ + "/indexdb.tgz"));
+}
+
 // Blanks, quotes, '$', backquotes and semicolons in the volume path and the patch
 // directory stay text in every command.
 TEST_F(StagingTest, ShellCharactersInPathsAreOnlyText) {
@@ -333,12 +351,22 @@ TEST_F(StagingTest, SystemImageCopy) {
   for (const char* name : {"zImage", "rd.bin", "updater", "VERSION"}) {
     WritePatchFile(name, std::string("image ") + name);
   }
+  fs::permissions(patch_dir_ + "/updater", fs::perms(0755));
+  fs::permissions(patch_dir_ + "/VERSION", fs::perms(0640));
   root_.Write("/tmpRoot/.vemo/patch/stale", "old");
   Start();
   UPDTBackupSystemImage();
   for (const char* name : {"zImage", "rd.bin", "updater", "VERSION"}) {
     EXPECT_EQ(root_.Read(std::string("/tmpRoot/.vemo/patch/") + name),
               std::string("image ") + name);
+  }
+  // The copies have their sources' permission bits less the umask, as cp gives them.
+  const mode_t mask = umask(0);
+  umask(mask);
+  for (const auto& [name, mode] : {std::pair{"updater", 0755}, std::pair{"VERSION", 0640}}) {
+    struct stat st;
+    ASSERT_EQ(stat(root_.Host(std::string("/tmpRoot/.vemo/patch/") + name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode) & ~mask) << name;
   }
   EXPECT_FALSE(root_.Exists("/tmpRoot/.vemo/patch/stale"));
   EXPECT_EQ(Commands(), "mount /dev/sda1 /tmpRoot\numount -f /tmpRoot\n");

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 #include "core/log.h"
 #include "core/proc.h"
 #include "platform/env.h"
+#include "platform/file.h"
 #include "platform/files.h"
 #include "updater/precheck.h"
 #include "updater/staging.h"
@@ -16,15 +18,8 @@ constexpr char kSource[] = "updater";
 constexpr char kTmpRoot[] = "/tmpRoot";
 
 using vemo::platform::Env;
-using vemo::platform::ShellQuote;
-
-// The exit code of a shell line (-1 when the shell could not be run or the command was
-// killed).
-int Shell(const char* program, const std::string& arguments) {
-  const std::string command = ShellQuote(Env::Current()->Program(program)) + " " + arguments;
-  const int status = VLIBCSystem(command.c_str());
-  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using vemo::platform::File;
+using vemo::platform::Path;
 
 // Whether the system partition has room for the `count` files of `files`.
 bool HasRoom(const char* files, int count) {
@@ -40,7 +35,7 @@ bool HasRoom(const char* files, int count) {
   for (int i = 0; i < count; ++i) {
     const char* file = files + static_cast<size_t>(i) * VEMO_PATCH_FILE_SLOT;
     struct stat st;
-    if (vemo::platform::StatFile(vemo::platform::Path::Host(file), &st) != 0) {
+    if (vemo::platform::StatFile(Path::Host(file), &st) != 0) {
       vemo::Log(LOG_ERR, "%s:%d can't stat file %s", kSource, __LINE__, file);
       short_of_room = true;
       continue;
@@ -54,15 +49,47 @@ bool HasRoom(const char* files, int count) {
   return !short_of_room;
 }
 
-// Copies the files into `destination` (an appliance path), made anew.
+// Copies the file `file` (relative to the current folder) into the folder `target` as
+// "/bin/cp -f" does: a new file gets the source's permission bits less the umask, an
+// existing one keeps its own, one that cannot be opened is removed and made anew.
+// Returns cp's exit code: 0, or 1 (errno set).
+int CopyInto(const char* file, const Path& target) {
+  const Path source_path = Path::Host(file);
+  File source = File::Open(source_path, O_RDONLY);
+  struct stat st;
+  if (!source || source.Status(&st) != 0) {
+    return 1;
+  }
+  const Path copy = target.Child(source_path.Name());
+  const mode_t mode = st.st_mode & 0777;
+  File out = File::Open(copy, O_WRONLY | O_CREAT | O_TRUNC, mode);
+  if (!out && vemo::platform::RemoveFile(copy) == 0) {
+    out = File::Open(copy, O_WRONLY | O_CREAT | O_TRUNC, mode);
+  }
+  if (!out) {
+    return 1;
+  }
+  char block[65536];
+  for (ssize_t n; (n = source.Read(block, sizeof block)) != 0;) {
+    if (n < 0 || out.WriteAll(block, static_cast<size_t>(n)) != 0) {
+      return 1;
+    }
+  }
+  return out.Close() == 0 ? 0 : 1;
+}
+
+// Copies the files into `destination` (an appliance path), made anew. The clearing and
+// the copies are done here, as "/bin/rm -rf" and "/bin/cp -f" would do them; the folder
+// is made by "/bin/mkdir -p", whose permission bits follow the umask.
 void CopyImage(const char* files, int count, const std::string& destination) {
-  const std::string target = vemo::platform::Path::Appliance(destination).str();
-  int code = Shell("/bin/rm", "-rf " + ShellQuote(target));
+  const Path target_path = Path::Appliance(destination);
+  const std::string target = target_path.str();
+  int code = vemo::platform::RemoveTree(target_path) == 0 ? 0 : 1;
   if (code != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to clear vemo boot folder (%s). WEXITSTATUS()=%d", kSource,
               __LINE__, target.c_str(), code);
   }
-  code = Shell("/bin/mkdir", "-p " + ShellQuote(target));
+  code = VLIBCExec("/bin/mkdir", "-p", target.c_str(), nullptr, nullptr);
   if (code != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to create vemo boot folder (%s). WEXITSTATUS()=%d", kSource,
               __LINE__, target.c_str(), code);
@@ -72,7 +99,7 @@ void CopyImage(const char* files, int count, const std::string& destination) {
   }
   for (int i = 0; i < count; ++i) {
     const char* file = files + static_cast<size_t>(i) * VEMO_PATCH_FILE_SLOT;
-    code = Shell("/bin/cp", "-f " + ShellQuote(file) + " " + ShellQuote(target));
+    code = CopyInto(file, target_path);
     if (code != 0) {
       vemo::Log(LOG_ERR,
                 "%s:%d fail to backup image files. file(%s), to path(%s), WEXITSTATUS()=%d",

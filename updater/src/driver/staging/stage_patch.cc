@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -43,6 +44,15 @@ bool Run(const std::string& command) {
 
 std::string MoveCommand(const std::string& from, const std::string& to) {
   return Command("/bin/mv", "-f -- " + ShellQuote(from) + " " + ShellQuote(to));
+}
+
+// Moves `from` (a host path) to `to` by renaming it, as "/bin/mv -f" does when nothing
+// is at `to` and both are on one file system; false when it did not (the program then
+// moves into an existing folder or copies across file systems).
+bool Renamed(const std::string& from, const Path& to) {
+  struct stat st;
+  return vemo::platform::LinkStatFile(to, &st) != 0 && errno == ENOENT &&
+         vemo::platform::RenameFile(Path::Host(from), to) == 0;
 }
 
 // Whether the system archive is unpacked: always with `fDecompress`, else when the
@@ -132,7 +142,8 @@ bool StageSystemArchive(const std::string& patchDir, const char* szVolume,
   const Path volume = Path::Appliance(szVolume);
   if (!ShouldUnpack(szVolume, patch, fDecompress)) {
     vemo::Log(LOG_ERR, "%s:%d Move hda1.tgz to VemoUpgrade.tar.gz", kSource, __LINE__);
-    return Run(MoveCommand(source, volume.Child("VemoUpgrade.tar.gz").str()));
+    const Path moved = volume.Child("VemoUpgrade.tar.gz");
+    return Renamed(source, moved) || Run(MoveCommand(source, moved.str()));
   }
   const Path target = volume.Child("VemoUpgrade.tar");
   if (!Unpack(source, target, patch.extractsize)) {
@@ -177,16 +188,16 @@ int UPDTStagePatch(const char* szPatchDir, const char* szVolume, const PatchVers
     return -1;
   }
   UPDTSetProgress('C', 70);
-  if (Exists(Path::Host(patch_dir + "/packages")) &&
-      UPDTExecute(MoveCommand(patch_dir + "/packages", volume.Child("VemoUpgradePackages").str())
-                      .c_str()) != 0) {
+  const Path packages = volume.Child("VemoUpgradePackages");
+  if (Exists(Path::Host(patch_dir + "/packages")) && !Renamed(patch_dir + "/packages", packages) &&
+      UPDTExecute(MoveCommand(patch_dir + "/packages", packages.str()).c_str()) != 0) {
     vemo::Log(LOG_ERR, "%s:%d mv packages to %s/VemoUpgradePackages fail.", kSource, __LINE__,
               volume.c_str());
   }
+  const Path indexdb = volume.Child("VemoUpgradeIndexdb.tgz");
   if (Exists(Path::Host(patch_dir + "/indexdb.tgz")) &&
-      UPDTExecute(
-          MoveCommand(patch_dir + "/indexdb.tgz", volume.Child("VemoUpgradeIndexdb.tgz").str())
-              .c_str()) != 0) {
+      !Renamed(patch_dir + "/indexdb.tgz", indexdb) &&
+      UPDTExecute(MoveCommand(patch_dir + "/indexdb.tgz", indexdb.str()).c_str()) != 0) {
     vemo::Log(LOG_ERR, "%s:%d mv indexdb.tgz to %s/VemoUpgradeIndexdb.tgz fail.", kSource, __LINE__,
               volume.c_str());
   }

@@ -328,7 +328,9 @@ void HashIndexIfProbingRunsLong(VEMO_SZ_HASH** hash, int probes) {
   }
   const char* old_pool = reinterpret_cast<const char*>(HashSlots(old) + old->nSlot);
   char* pool = HashPool(indexed);
-  std::memcpy(pool, old_pool, static_cast<size_t>(old->cbPool));
+  // Only the pool's used bytes: the rest was never written (tombstones that point past
+  // them after a removal of everything are only marks, never read).
+  std::memcpy(pool, old_pool, static_cast<size_t>(old->pPoolNext - old_pool));
   indexed->cbPoolFree = old->cbPoolFree;
   indexed->nEntry = old->nEntry;
   indexed->pPoolNext = pool + (old->pPoolNext - old_pool);

@@ -1,13 +1,20 @@
-// The firewall registry with 200 definition files, and the port conflict check against
-// socket tables of 1,000 and 10,000 sockets (growth should stay linear).
+// The firewall registry with 200 definition files, the port conflict check against
+// socket tables of 1,000 and 10,000 sockets (growth should stay linear), and reading one
+// definition file of 2,000 and 8,000 services (and of 20,000 sections without ports)
+// beside a plain getline parse of the same file.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "service/firewall.h"
 #include "service/port_conflict.h"
+#include "service/service_conf.h"
 #include "test_root.h"
 
 namespace {
@@ -86,6 +93,67 @@ void BM_PortConflictAllSources(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PortConflictAllSources)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+constexpr char kBigFile[] = "/usr/local/etc/services.d/big.sc";
+
+// A root with one definition file of `sections` services; `valid` false leaves out
+// every section's ports, so that every section is refused.
+std::unique_ptr<TempRoot> BigFileRoot(int sections, bool valid) {
+  auto root = std::make_unique<TempRoot>();
+  std::string text = "[global]\nversion=1\nsupport_key=support_big\n";
+  for (int i = 0; i < sections; ++i) {
+    text += "[svc" + std::to_string(i) + "]\ndesc=\"D\"\ntitle=\"T\"\ndesc_key=\"big:desc\"\n";
+    if (valid) {
+      text += "dst.ports=\"" + std::to_string(1024 + i % 60000) + "/tcp\"\n";
+    }
+  }
+  root->Write(kBigFile, text);
+  return root;
+}
+
+// Reads the file of range(0) sections; range(1) 0 leaves out the ports.
+void BM_ServiceConfGet(benchmark::State& state) {
+  auto root = BigFileRoot(static_cast<int>(state.range(0)), state.range(1) != 0);
+  ScopedSimulation simulation(*root);
+  for (auto _ : state) {
+    VEMO_SERVICE_CONF_FILE* files = nullptr;
+    benchmark::DoNotOptimize(VEMOServiceConfGet(kBigFile, &files));
+    VEMOServiceConfFileFree(files);
+  }
+}
+BENCHMARK(BM_ServiceConfGet)
+    ->Args({2000, 1})
+    ->Args({8000, 1})
+    ->Args({20000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The counterpart: the same file read with std::getline into one map of entries per
+// section.
+using Entries = std::unordered_map<std::string, std::string>;
+
+void BM_ServiceConfGetline(benchmark::State& state) {
+  auto root = BigFileRoot(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const std::string path = root->Host(kBigFile);
+  for (auto _ : state) {
+    std::ifstream in(path);
+    std::vector<std::pair<std::string, Entries>> sections;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line[0] == '[') {
+        sections.emplace_back(line.substr(1, line.find(']') - 1), Entries());
+      } else if (const size_t equals = line.find('=');
+                 equals != std::string::npos && !sections.empty()) {
+        sections.back().second[line.substr(0, equals)] = line.substr(equals + 1);
+      }
+    }
+    benchmark::DoNotOptimize(sections.data());
+  }
+}
+BENCHMARK(BM_ServiceConfGetline)
+    ->Args({2000, 1})
+    ->Args({8000, 1})
+    ->Args({20000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

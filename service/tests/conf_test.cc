@@ -180,6 +180,32 @@ TEST_F(ConfFileTest, ConfGetReadsTheGlobalSectionAndTheServices) {
   EXPECT_NE(log.find("port format error (70000/tcp)"), std::string::npos);
 }
 
+// The whole file is read once: every section name still gets the entries of the first
+// section of that name, as reading that section alone gives them.
+TEST_F(ConfFileTest, ConfGetGivesEachNameTheEntriesOfItsFirstSection) {
+  const std::string path = "/usr/local/etc/services.d/twice.sc";
+  root_.Write(path,
+              "[twice]\ndesc=first\ntitle=t\ndst.ports=1/tcp\n"
+              "[empty]\n"
+              "[cut]\ndesc=c\ntitle=c\n[not a header\ndst.ports=3/tcp\n"
+              "[global]\nversion=3\nrun_key=late\n"
+              "[twice]\ndesc=second\ntitle=t\ndst.ports=2/tcp\n"
+              "[global]\nversion=4\n");
+  Files files;
+  ASSERT_EQ(VEMOServiceConfGet(path.c_str(), &files.list), 1);
+  EXPECT_EQ(files.list->version, 3);
+  EXPECT_STREQ(files.list->runKey, "late");
+  std::string read;
+  for (const VEMO_SERVICE_CONF_SECTION* section = files.list->pSections; section != nullptr;
+       section = section->next) {
+    read +=
+        std::string(section->name) + "=" + section->desc + ":" + Describe(section->dstPorts) + " ";
+  }
+  EXPECT_EQ(read, "twice=first:1:1/1 twice=first:1:1/1 ");
+  EXPECT_NE(root_.Syslog().find("Section [cut] of " + path + " has no dst.ports"),
+            std::string::npos);
+}
+
 TEST_F(ConfFileTest, ConfGetRefusesAFileWithOnlyTheGlobalSection) {
   root_.Write("/usr/vemo/etc/services.d/empty.sc", "[global]\nversion=1\n");
   Files files;

@@ -1,10 +1,15 @@
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "core/container_handle.h"
 #include "core/log.h"
 #include "core/section.h"
+#include "core/section_reader.h"
 #include "owned_lists.h"
+#include "section_from_entries.h"
 #include "service/service_conf.h"
 #include "service_name.h"
 #include "text_field.h"
@@ -14,21 +19,33 @@ namespace {
 constexpr char kSource[] = "service_conf_get";
 constexpr char kGlobal[] = "global";
 
-// Reads the "[global]" keys of the file into `file` (defaults when absent).
-bool ReadGlobal(const char* path, VEMO_SERVICE_CONF_FILE* file) {
-  vemo::core::SzHash hash(VLIBCSzHashAlloc(1024));
-  if (!hash || VLIBCFileGetSection(path, kGlobal, hash.ref()) < 0) {
-    return false;
+// The entries of the first section of each name: what reading that section alone gives.
+using FirstSections = std::unordered_map<std::string_view, const VEMO_SZ_HASH*>;
+
+FirstSections FirstOfEachName(const std::vector<vemo::core::Section>& sections) {
+  FirstSections first;
+  first.reserve(sections.size());
+  for (const vemo::core::Section& section : sections) {
+    first.emplace(section.name, section.entries.get());
   }
-  const char* version = VLIBCSzHashGetValue(hash.get(), "version");
+  return first;
+}
+
+// Reads the "[global]" keys into `file` (defaults when absent).
+void ReadGlobal(const FirstSections& sections, VEMO_SERVICE_CONF_FILE* file) {
+  const auto global = sections.find(kGlobal);
+  const VEMO_SZ_HASH* hash = global != sections.end() ? global->second : nullptr;
+  const char* version = hash != nullptr ? VLIBCSzHashGetValue(hash, "version") : nullptr;
   file->version = version != nullptr ? std::atoi(version) : 1;
-  if (const char* key = VLIBCSzHashGetValue(hash.get(), "support_key")) {
+  if (hash == nullptr) {
+    return;
+  }
+  if (const char* key = VLIBCSzHashGetValue(hash, "support_key")) {
     vemo::service::CopyField(file->supportKey, key);
   }
-  if (const char* key = VLIBCSzHashGetValue(hash.get(), "run_key")) {
+  if (const char* key = VLIBCSzHashGetValue(hash, "run_key")) {
     vemo::service::CopyField(file->runKey, key);
   }
-  return true;
 }
 
 }  // namespace
@@ -38,19 +55,22 @@ int VEMOServiceConfGet(const char* szFile, VEMO_SERVICE_CONF_FILE** ppList) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
+  // The names come from the enumeration (which refuses a file with an overlong header),
+  // the entries from one reading of the whole file.
   vemo::core::SzList names(VLIBCSzListAlloc(1024));
-  if (!names || VLIBCFileEnumSection(szFile, names.ref()) < 0) {
+  std::vector<vemo::core::Section> read;
+  if (!names || VLIBCFileEnumSection(szFile, names.ref()) < 0 ||
+      !vemo::core::ReadSections(szFile, &read)) {
     return -1;
   }
+  const FirstSections first = FirstOfEachName(read);
   vemo::service::OwnedFiles file(
       static_cast<VEMO_SERVICE_CONF_FILE*>(std::calloc(1, sizeof(VEMO_SERVICE_CONF_FILE))));
   if (!file) {
     VLIBCErrorSet(VLIBC_ERR_OUT_OF_MEMORY, kSource, __LINE__);
     return -1;
   }
-  if (!ReadGlobal(szFile, file.get())) {
-    return -1;
-  }
+  ReadGlobal(first, file.get());
   bool global_only = names.get()->nItem > 0;
   vemo::service::OwnedSections sections;
   for (int i = 0; i < names.get()->nItem; ++i) {
@@ -67,9 +87,14 @@ int VEMOServiceConfGet(const char* szFile, VEMO_SERVICE_CONF_FILE** ppList) {
                 kSource, __LINE__, szFile, name, VEMO_ERROR_ARGS);
       continue;
     }
-    // A section that cannot be read (a required key missing, bad ports) was logged by
-    // the reader and is left out.
-    VEMOServiceConfSectionGet(szFile, name, sections.ref());
+    // A section without entries is missing; one that cannot be read (a required key
+    // missing, bad ports) was logged and is left out.
+    const auto entries = first.find(name);
+    if (entries == first.end()) {
+      VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
+      continue;
+    }
+    vemo::service::SectionFromEntries(szFile, name, entries->second, sections.ref());
   }
   if (global_only) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);

@@ -80,4 +80,14 @@ int VLIBCSzHash2File(std::FILE* out, const char* szName, const VEMO_SZ_HASH* pHa
 // 1 when `szFormat` is NULL or an entry format, else 0 with 0x4000.
 int VLIBCFileCheckFormat(const char* szFormat);
 
+namespace vemo::core {
+
+// The pass of VLIBCFileModifySection from stream to stream: copies `in` to `out` with
+// every section named `section` replaced or removed as `flags` says. Returns 1 when a
+// section matched, 0 when none did, -1 with 0x0A00, 0x0B00 or a code of VLIBCSzHash2File.
+int ModifySections(std::FILE* in, std::FILE* out, const char* section, const char* new_name,
+                   VEMO_SZ_HASH* hash, int flags, const char* format);
+
+}  // namespace vemo::core
+
 #endif  // VEMO_CORE_SECTION_H_

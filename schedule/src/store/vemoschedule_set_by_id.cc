@@ -1,7 +1,5 @@
-#include <unistd.h>
-
 #include <cstdio>
-#include <string>
+#include <cstdlib>
 
 #include "core/container_handle.h"
 #include "core/error.h"
@@ -10,68 +8,96 @@
 #include "core/lock_file.h"
 #include "core/log.h"
 #include "core/section.h"
-#include "platform/files.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "schedule/backend.h"
 
 namespace {
 constexpr char kSource[] = "vemoschedule_set_by_id";
 
-// The private scratch copy of a change, removed when the change ends.
-class ScratchCopy {
+// The new content of the store, built in memory.
+class Content {
  public:
-  ScratchCopy() {
-    char path[64];
-    std::snprintf(path, sizeof path, "%s.%d", VEMO_SCHED_CONF_SCRATCH, static_cast<int>(getpid()));
-    path_ = path;
+  Content() : out_(open_memstream(&data_, &size_)) {}
+  ~Content() {
+    if (out_ != nullptr) {
+      std::fclose(out_);
+    }
+    std::free(data_);
   }
-  ~ScratchCopy() { vemo::platform::RemoveFile(vemo::platform::Path::Appliance(path_)); }
-  ScratchCopy(const ScratchCopy&) = delete;
-  ScratchCopy& operator=(const ScratchCopy&) = delete;
+  Content(const Content&) = delete;
+  Content& operator=(const Content&) = delete;
 
-  const char* path() const { return path_.c_str(); }
+  std::FILE* out() { return out_; }
+  // Flushes the stream; false after recording 0x0B00.
+  bool Flush() {
+    if (std::fflush(out_) != 0) {
+      VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+      return false;
+    }
+    return true;
+  }
+  const char* data() const { return data_ != nullptr ? data_ : ""; }
+  size_t size() const { return size_; }
 
  private:
-  std::string path_;
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  std::FILE* out_;
 };
 
-// Replaces `to` by a copy of `from`; only the scratch copy is left unsynced. false after
-// logging.
-bool CopyStore(const char* from, const char* to,
-               vemo::core::FileRewrite::Durability durability = vemo::core::FileRewrite::kSynced) {
-  if (vemo::core::FileCopy(from, to, durability) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d Copy sched conf failed. [%s] -> [%s] " VEMO_ERROR_FORMAT, kSource,
-              __LINE__, from, to, VEMO_ERROR_ARGS);
-    return false;
-  }
-  return true;
-}
-
-// Writes the task's section into the scratch copy: 1, or -1 after logging.
-int WriteSection(const char* scratch, const char* section, const VEMO_SCHED_TASK& task) {
-  vemo::core::SzHash hash(VLIBCSzHashAlloc(4096));
-  if (!hash) {
-    vemo::Log(LOG_ERR, "%s:%d VLIBCSzHashAlloc failed." VEMO_ERROR_FORMAT, kSource, __LINE__,
-              VEMO_ERROR_ARGS);
+// Writes the store's new content: the sections of the working copy with the task's
+// section replaced (or removed when `hash` is NULL), a new section appended after a line
+// break when there was none. 1 changed, 0 nothing to remove, -1 after logging.
+int NewContent(bool stored, const char* section, VEMO_SZ_HASH* hash, Content* content) {
+  if (content->out() == nullptr) {
+    VLIBCErrorSet(VLIBC_ERR_OUT_OF_MEMORY, kSource, __LINE__);
     return -1;
   }
-  if (VEMOSchedInitHashFromTask(hash.ref(), &task) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d Init hash from task failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
-              VEMO_ERROR_ARGS);
+  int matched = 0;
+  if (stored) {
+    vemo::platform::File in =
+        vemo::platform::File::OpenStream(vemo::platform::Path::Appliance(VEMO_SCHED_CONF_TMP), "r");
+    if (!in) {
+      VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+      vemo::Log(LOG_ERR, "%s:%d Open sched conf failed. [%s] " VEMO_ERROR_FORMAT, kSource, __LINE__,
+                VEMO_SCHED_CONF_TMP, VEMO_ERROR_ARGS);
+      return -1;
+    }
+    matched = vemo::core::ModifySections(in.Stream("r"), content->out(), section, nullptr, hash,
+                                         hash != nullptr ? VLIBC_SECTION_REPLACE : 0, nullptr);
+    if (matched < 0 || !content->Flush()) {
+      vemo::Log(LOG_ERR, "%s:%d Save section [%s] to [%s] failed. " VEMO_ERROR_FORMAT, kSource,
+                __LINE__, section, VEMO_SCHED_CONF_TMP, VEMO_ERROR_ARGS);
+      return -1;
+    }
+  }
+  if (hash == nullptr || matched == 1) {
+    return matched;
+  }
+  // A new section; an empty store also gets the line break first.
+  const size_t size = content->size();
+  if ((size == 0 || content->data()[size - 1] != '\n') && std::fputc('\n', content->out()) == EOF) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
-  const int replaced = VLIBCFileSetSection(scratch, section, nullptr, hash.get(), nullptr);
-  if (replaced < 0) {
-    vemo::Log(LOG_ERR, "%s:%d Save section [%s] to [%s] failed. " VEMO_ERROR_FORMAT, kSource,
-              __LINE__, section, scratch, VEMO_ERROR_ARGS);
-    return -1;
-  }
-  if (replaced == 0 && VLIBCFileAddSection(scratch, section, hash.get(), nullptr) < 0) {
+  if (VLIBCSzHash2File(content->out(), section, hash, nullptr) < 0 || !content->Flush()) {
     vemo::Log(LOG_ERR, "%s:%d Add section [%s] to [%s] failed. " VEMO_ERROR_FORMAT, kSource,
-              __LINE__, section, scratch, VEMO_ERROR_ARGS);
+              __LINE__, section, VEMO_SCHED_CONF_TMP, VEMO_ERROR_ARGS);
     return -1;
   }
   return 1;
+}
+
+// Makes the content the whole of the store copy `path`; false after logging.
+bool WriteCopy(const char* path, const Content& content) {
+  if (vemo::core::FileReplaceContent(path, content.data(), static_cast<int>(content.size()),
+                                     vemo::core::FileRewrite::kSynced) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d Write sched conf failed. [%s] " VEMO_ERROR_FORMAT, kSource, __LINE__,
+              path, VEMO_ERROR_ARGS);
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -86,32 +112,26 @@ int vemoschedule_set_by_id(long id, const VEMO_SCHED_TASK* pTask) {
   if (pTask == nullptr && !stored) {
     return 0;
   }
-  ScratchCopy scratch;
-  if (stored) {
-    if (!CopyStore(VEMO_SCHED_CONF_TMP, scratch.path(), vemo::core::FileRewrite::kUnsynced)) {
+  vemo::core::SzHash hash(pTask != nullptr ? VLIBCSzHashAlloc(4096) : nullptr);
+  if (pTask != nullptr) {
+    if (!hash) {
+      vemo::Log(LOG_ERR, "%s:%d VLIBCSzHashAlloc failed." VEMO_ERROR_FORMAT, kSource, __LINE__,
+                VEMO_ERROR_ARGS);
       return -1;
     }
-  } else if (vemo::core::FileReplaceContent(scratch.path(), "", 0,
-                                            vemo::core::FileRewrite::kUnsynced) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d VLIBCFileTouch [%s] failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
-              scratch.path(), VEMO_ERROR_ARGS);
-    return -1;
-  }
-  int changed = 0;
-  if (pTask != nullptr) {
-    changed = WriteSection(scratch.path(), section, *pTask);
-  } else {
-    changed = VLIBCFileRemoveSection(scratch.path(), section);
-    if (changed < 0) {
-      vemo::Log(LOG_ERR, "%s:%d VLIBCFileRemoveSection [%s] from [%s] failed." VEMO_ERROR_FORMAT,
-                kSource, __LINE__, section, scratch.path(), VEMO_ERROR_ARGS);
+    if (VEMOSchedInitHashFromTask(hash.ref(), pTask) != 0) {
+      vemo::Log(LOG_ERR, "%s:%d Init hash from task failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
+                VEMO_ERROR_ARGS);
+      return -1;
     }
   }
+  Content content;
+  const int changed = NewContent(stored, section, hash.get(), &content);
   if (changed <= 0) {
     return changed;
   }
-  if (!CopyStore(scratch.path(), VEMO_SCHED_CONF) ||
-      !CopyStore(scratch.path(), VEMO_SCHED_CONF_TMP)) {
+  // The persistent copy first: a change that reached the working copy is never lost.
+  if (!WriteCopy(VEMO_SCHED_CONF, content) || !WriteCopy(VEMO_SCHED_CONF_TMP, content)) {
     return -1;
   }
   return 1;

@@ -1,15 +1,23 @@
 #include "backend/store_and_sync.h"
 
+#include "backend/task_line_sync.h"
+
 #include "core/lock_file.h"
 #include "core/log.h"
 #include "schedule/backend.h"
 
 namespace vemo::schedule {
+namespace {
 
-const BackendStore kScheduleStore = {VEMO_SCHED_CONF_TMP, vemoschedule_set_by_id,
-                                     vemoschedule_sync};
-const BackendStore kPowerStore = {VEMO_POWER_SCHED_CONF, vemoautopower_set_by_id,
-                                  vemoautopower_sync};
+// The power schedule is brought in line as a whole.
+int SyncPower(long) {
+  return vemoautopower_sync();
+}
+
+}  // namespace
+
+const BackendStore kScheduleStore = {VEMO_SCHED_CONF_TMP, vemoschedule_set_by_id, SyncTaskLine};
+const BackendStore kPowerStore = {VEMO_POWER_SCHED_CONF, vemoautopower_set_by_id, SyncPower};
 
 int StoreAndSync(const BackendStore& store, long id, const VEMO_SCHED_TASK* task,
                  const char* sync_failed, const char* source) {
@@ -26,7 +34,7 @@ int StoreAndSync(const BackendStore& store, long id, const VEMO_SCHED_TASK* task
   if (changed == 0 && task == nullptr) {
     return 0;
   }
-  if (store.sync() != 0) {
+  if (store.sync(id) != 0) {
     Log(LOG_ERR, "%s:%d %s " VEMO_ERROR_FORMAT, source, __LINE__, sync_failed, VEMO_ERROR_ARGS);
     return -1;
   }

@@ -11,7 +11,7 @@ namespace vemo::schedule {
 struct BackendStore {
   const char* path;  // the store, whose lock file is beside it
   int (*set_by_id)(long id, const VEMO_SCHED_TASK* task);
-  int (*sync)(void);
+  int (*sync)(long id);  // brings the system in line with the change of `id`
 };
 
 // Writes `task` under `id` (or removes `id` when the task is NULL), then synchronises

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <vector>
 
 #include "core/error.h"
@@ -6,7 +5,7 @@
 #include "core/log.h"
 #include "core/section_reader.h"
 #include "schedule/backend.h"
-#include "schedule/date.h"
+#include "store/stored_task.h"
 
 namespace {
 constexpr char kSource[] = "vemoschedule_list_get";
@@ -33,25 +32,16 @@ int vemoschedule_list_get(PVEMO_SCHED_TASK* ppList, VEMO_SCHED_FILTER filter) {
   PVEMO_SCHED_TASK local = nullptr;
   int count = 0;
   for (const vemo::core::Section& section : sections) {
-    auto* task = static_cast<PVEMO_SCHED_TASK>(std::calloc(1, sizeof(VEMO_SCHED_TASK)));
-    if (task == nullptr) {
-      vemo::Log(LOG_ERR, "%s:%d malloc VEMO_SCHED_TASK failed. key:[%s]", kSource, __LINE__,
-                section.name.c_str());
-      VLIBCErrorSet(VLIBC_ERR_OUT_OF_MEMORY, kSource, __LINE__);
-      VEMOSchedTaskListFree(&local);
-      return -1;
-    }
-    if (VEMOSchedInitTaskFromHash(task, section.entries.get()) != 0) {
-      vemo::Log(LOG_ERR, "%s:%d Init task from hash failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
-                VEMO_ERROR_ARGS);
-      VEMOSchedTaskFree(task);
-      continue;
-    }
-    if (VEMOSchedNextTriggerTime(task) != 0) {
-      vemo::Log(LOG_ERR, "%s:%d Failed to obtain next trigger time. id:[%ld]. " VEMO_ERROR_FORMAT,
-                kSource, __LINE__, static_cast<long>(task->ID), VEMO_ERROR_ARGS);
-      VEMOSchedTaskFree(task);
-      continue;
+    PVEMO_SCHED_TASK task = nullptr;
+    switch (vemo::schedule::ReadStoredTask(section.name.c_str(), section.entries.get(), kSource,
+                                           &task)) {
+      case vemo::schedule::StoredTask::kTask:
+        break;
+      case vemo::schedule::StoredTask::kNoTask:
+        continue;
+      case vemo::schedule::StoredTask::kFailed:
+        VEMOSchedTaskListFree(&local);
+        return -1;
     }
     if (filter != nullptr && filter(task) == 0) {
       VEMOSchedTaskFree(task);

@@ -1,0 +1,118 @@
+#include "backend/crontab_task_lines.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "core/error.h"
+#include "core/file_rewrite.h"
+#include "core/line_reader.h"
+#include "core/lock_file.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "schedule/backend.h"
+#include "schedule/crontab.h"
+
+namespace vemo::schedule {
+namespace {
+
+constexpr char kSource[] = "vemoschedule_sync";
+constexpr int kCronLineSize = 8192;
+constexpr std::string_view kRunId = VEMO_SCHED_TASK_PROGRAM " --run id=";
+
+// The task ID at the end of a task line (without its line break); false for a line of
+// another form.
+bool LineId(std::string_view text, long* id) {
+  const size_t at = text.rfind(kRunId);
+  if (at == std::string_view::npos) {
+    return false;
+  }
+  const std::string digits(text.substr(at + kRunId.size()));
+  char* end = nullptr;
+  errno = 0;
+  *id = std::strtol(digits.c_str(), &end, 10);
+  return !digits.empty() && *end == '\0' && errno == 0;
+}
+
+// Copies the lines that do not name the task program and collects the task lines; false
+// after recording 0x0B00.
+bool CopyOtherLines(std::FILE* in, std::FILE* out, std::vector<TaskLine>* task_lines) {
+  core::LineReader lines(in);
+  std::string_view line;
+  while (lines.Next(&line)) {
+    // A line is looked at up to its first NUL, as the C string functions see it.
+    if (std::strstr(line.data(), VEMO_SCHED_TASK_PROGRAM) == nullptr) {
+      if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) {
+        return false;
+      }
+      continue;
+    }
+    const std::string_view text = line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
+    long id = 0;
+    if (LineId(text, &id)) {
+      task_lines->push_back({id, std::string(text)});
+    }
+  }
+  return !lines.failed();
+}
+
+}  // namespace
+
+bool AddTaskLine(const VEMO_SCHED_TASK& task, std::vector<TaskLine>* lines) {
+  if (task.State != VEMO_SCHED_TASK_ENABLED) {
+    return true;
+  }
+  char line[kCronLineSize];
+  const int made = vemoschedule_to_cronline(&task, line, sizeof line);
+  if (made < 0) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+    return false;
+  }
+  if (made == 1) {
+    lines->push_back({static_cast<long>(task.ID), line});
+  }
+  return true;
+}
+
+bool RewriteTaskLines(const std::function<bool(std::vector<TaskLine>*)>& edit) {
+  core::StoreLock lock(VEMO_CRONTAB);
+  if (!lock.ok()) {
+    return false;
+  }
+  // A crontab that cannot be opened or examined is 0x2700 here (not the 0x0900 of the
+  // core's OpenForRewrite), a directory 0x0900.
+  const platform::Path path = platform::Path::Appliance(VEMO_CRONTAB);
+  platform::File in = platform::File::OpenStream(path, "r");
+  struct stat st;
+  if (!in || in.Status(&st) != 0) {
+    VLIBCErrorSet(VLIBC_ERR_STAT, kSource, __LINE__);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
+    return false;
+  }
+  core::FileRewrite rewrite;
+  if (!rewrite.Begin(path)) {
+    return false;
+  }
+  std::vector<TaskLine> task_lines;
+  bool ok = CopyOtherLines(in.Stream("r"), rewrite.out(), &task_lines);
+  if (ok && !edit(&task_lines)) {
+    return false;  // the edit recorded its failure
+  }
+  for (size_t i = 0; ok && i < task_lines.size(); ++i) {
+    ok = std::fprintf(rewrite.out(), "%s\n", task_lines[i].text.c_str()) >= 0;
+  }
+  if (!ok) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+    return false;
+  }
+  return rewrite.Commit(st, core::FileRewrite::kRemoveTemp);
+}
+
+}  // namespace vemo::schedule

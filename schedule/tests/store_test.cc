@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/container_handle.h"
 #include "core/error.h"
+#include "core/section.h"
 #include "platform/env.h"
 #include "schedule/backend.h"
 #include "schedule_fixture.h"
@@ -64,6 +66,68 @@ TEST_F(StoreTest, TheFirstTaskMakesTheStore) {
   EXPECT_EQ(root_.Read("/etc/crontab"), "30\t11\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=1\n");
   ASSERT_EQ(vemoschedule_get_by_id(1, read.get()), 1);
   EXPECT_STREQ(read->NextTriggerTime, "2013-05-15 11:30");
+}
+
+// A change rewrites the store's section and the crontab's line of one task only: after
+// each change of the first, a middle or the last task, the store is what the section
+// writers make of it and the crontab is what a whole synchronisation writes.
+TEST_F(StoreTest, AChangeRewritesOneSectionAndOneCrontabLine) {
+  const char* shadow = "/tmp/shadow";
+  root_.Write("/etc/crontab",
+              "# system lines\n"
+              "0\t4\t*\t*\t*\troot\t/usr/sbin/logrotate\n"
+              "1\t1\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=3\n"
+              "5\t5\t*\t*\t*\troot\t/bin/true\n");
+  root_.Write(VEMO_SCHED_CONF_TMP, "# kept\n" + Section(1) + "; a comment\n" +
+                                       Section(3, "run hour=7\n") + Section(4, "state=disabled\n") +
+                                       Section(6) + Section(9, "run min=5\n"));
+  root_.Write(shadow, root_.Read(VEMO_SCHED_CONF_TMP));
+  ASSERT_EQ(vemoschedule_sync(), 0);
+  // A line added behind the task lines (as the power schedule's are) goes before them.
+  root_.Write("/etc/crontab", root_.Read("/etc/crontab") + "9\t9\t*\t*\t*\troot\t/bin/late\n");
+  // The section writers on the shadow copy, then a whole synchronisation from it.
+  auto expect_same = [&](long id, const VEMO_SCHED_TASK* task, const std::string& what) {
+    SCOPED_TRACE(what);
+    const std::string store = root_.Read(VEMO_SCHED_CONF_TMP);
+    const std::string crontab = root_.Read("/etc/crontab");
+    if (task == nullptr) {
+      ASSERT_GE(VLIBCFileRemoveSection(shadow, std::to_string(id).c_str()), 0);
+    } else {
+      vemo::core::SzHash hash(VLIBCSzHashAlloc(4096));
+      ASSERT_EQ(VEMOSchedInitHashFromTask(hash.ref(), task), 0);
+      if (VLIBCFileSetSection(shadow, std::to_string(id).c_str(), nullptr, hash.get(), nullptr) ==
+          0) {
+        ASSERT_EQ(VLIBCFileAddSection(shadow, std::to_string(id).c_str(), hash.get(), nullptr), 1);
+      }
+    }
+    EXPECT_EQ(store, root_.Read(shadow));
+    EXPECT_EQ(root_.Read(VEMO_SCHED_CONF), store);
+    ASSERT_EQ(vemoschedule_sync(), 0);
+    EXPECT_EQ(crontab, root_.Read("/etc/crontab"));
+  };
+  Task task(static_cast<PVEMO_SCHED_TASK>(std::calloc(1, sizeof(VEMO_SCHED_TASK))));
+  for (int id : {1, 6, 9, 4}) {  // first, middle, last; a disabled one turned on
+    ASSERT_EQ(vemoschedule_get_by_id(id, task.get()), 1);
+    VEMOSchedTaskSetRunHour(task.get(), 13);
+    VEMOSchedTaskSetEnabled(task.get(), 1);
+    ASSERT_EQ(VEMOSchedTaskSave(task.get()), 0);
+    expect_same(id, task.get(), "edit " + std::to_string(id));
+  }
+  ASSERT_EQ(vemoschedule_get_by_id(6, task.get()), 1);
+  VEMOSchedTaskSetEnabled(task.get(), 0);
+  ASSERT_EQ(VEMOSchedTaskSave(task.get()), 0);
+  expect_same(6, task.get(), "disable 6");
+  for (long id : {1L, 6L, 9L}) {
+    ASSERT_EQ(vemoschedule_remove(id), 1);
+    expect_same(id, nullptr, "remove " + std::to_string(id));
+  }
+  for (int made : {1, 2, 5}) {  // into the gaps, then after the last
+    Task created = NewTask("echo new");
+    VEMOSchedTaskSetName(created.get(), "");
+    ASSERT_EQ(VEMOSchedTaskSave(created.get()), 0);
+    ASSERT_EQ(created->ID, made);
+    expect_same(made, created.get(), "create " + std::to_string(made));
+  }
 }
 
 TEST_F(StoreTest, RemovingAnIdThatIsNotStoredChangesNothing) {

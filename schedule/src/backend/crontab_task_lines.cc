@@ -38,17 +38,17 @@ bool LineId(std::string_view text, long* id) {
   return !digits.empty() && *end == '\0' && errno == 0;
 }
 
-// Copies the lines that do not name the task program and collects the task lines; false
-// after recording 0x0B00.
-bool CopyOtherLines(std::FILE* in, std::FILE* out, std::vector<TaskLine>* task_lines) {
+// Reads the crontab into `old`, its lines that do not name the task program into `kept`
+// and its task lines into `task_lines`; false after a read error.
+bool ReadCrontab(std::FILE* in, std::string* old, std::string* kept,
+                 std::vector<TaskLine>* task_lines) {
   core::LineReader lines(in);
   std::string_view line;
   while (lines.Next(&line)) {
+    old->append(line);
     // A line is looked at up to its first NUL, as the C string functions see it.
     if (std::strstr(line.data(), VEMO_SCHED_TASK_PROGRAM) == nullptr) {
-      if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) {
-        return false;
-      }
+      kept->append(line);
       continue;
     }
     const std::string_view text = line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
@@ -96,19 +96,28 @@ bool RewriteTaskLines(const std::function<bool(std::vector<TaskLine>*)>& edit) {
     VLIBCErrorSet(VLIBC_ERR_OPEN, kSource, __LINE__);
     return false;
   }
+  std::string old;
+  std::string content;
+  std::vector<TaskLine> task_lines;
+  if (!ReadCrontab(in.Stream("r"), &old, &content, &task_lines)) {
+    VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
+    return false;
+  }
+  if (!edit(&task_lines)) {
+    return false;  // the edit recorded its failure
+  }
+  for (const TaskLine& line : task_lines) {
+    // As a C string: a line ends at its first NUL.
+    content.append(line.text.c_str()).push_back('\n');
+  }
+  if (content == old) {
+    return true;  // nothing to rewrite
+  }
   core::FileRewrite rewrite;
   if (!rewrite.Begin(path)) {
     return false;
   }
-  std::vector<TaskLine> task_lines;
-  bool ok = CopyOtherLines(in.Stream("r"), rewrite.out(), &task_lines);
-  if (ok && !edit(&task_lines)) {
-    return false;  // the edit recorded its failure
-  }
-  for (size_t i = 0; ok && i < task_lines.size(); ++i) {
-    ok = std::fprintf(rewrite.out(), "%s\n", task_lines[i].text.c_str()) >= 0;
-  }
-  if (!ok) {
+  if (std::fwrite(content.data(), 1, content.size(), rewrite.out()) != content.size()) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return false;
   }

@@ -23,7 +23,8 @@ bool AddTaskLine(const VEMO_SCHED_TASK& task, std::vector<TaskLine>* lines);
 // Rewrites the crontab under its lock: the lines that do not name the task program
 // unchanged and in order, then the task lines that `edit` makes of the present ones
 // (given in file order; a line that does not end in the task's "--run id=N" is left
-// out), each with a line break. false after recording 0x2700 (the crontab cannot be
+// out), each with a line break; a crontab that would stay as it is is not rewritten.
+// false after recording 0x2700 (the crontab cannot be
 // read), 0x0900, 0x0B00 (also a failed `edit`) or 0x2800.
 bool RewriteTaskLines(const std::function<bool(std::vector<TaskLine>*)>& edit);
 

@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "core/container_handle.h"
 #include "core/error.h"
@@ -14,21 +17,23 @@
 
 namespace {
 constexpr char kSource[] = "vemoschedule_set_by_id";
+constexpr size_t kSectionRoom = 4096;  // more than a task's section takes
 
-// The new content of the store, built in memory.
+// The new content of the store, built in memory through a stream.
 class Content {
  public:
-  Content() : out_(open_memstream(&data_, &size_)) {}
+  Content() : out_(fopencookie(&text_, "w", {nullptr, Append, nullptr, nullptr})) {}
   ~Content() {
     if (out_ != nullptr) {
       std::fclose(out_);
     }
-    std::free(data_);
   }
   Content(const Content&) = delete;
   Content& operator=(const Content&) = delete;
 
   std::FILE* out() { return out_; }
+  // Makes room for about `size` bytes at once.
+  void Reserve(size_t size) { text_.reserve(size); }
   // Flushes the stream; false after recording 0x0B00.
   bool Flush() {
     if (std::fflush(out_) != 0) {
@@ -37,12 +42,15 @@ class Content {
     }
     return true;
   }
-  const char* data() const { return data_ != nullptr ? data_ : ""; }
-  size_t size() const { return size_; }
+  const std::string& text() const { return text_; }
 
  private:
-  char* data_ = nullptr;
-  size_t size_ = 0;
+  static ssize_t Append(void* text, const char* data, size_t size) {
+    static_cast<std::string*>(text)->append(data, size);
+    return static_cast<ssize_t>(size);
+  }
+
+  std::string text_;
   std::FILE* out_;
 };
 
@@ -64,6 +72,10 @@ int NewContent(bool stored, const char* section, VEMO_SZ_HASH* hash, Content* co
                 VEMO_SCHED_CONF_TMP, VEMO_ERROR_ARGS);
       return -1;
     }
+    struct stat st;
+    if (in.Status(&st) == 0) {
+      content->Reserve(static_cast<size_t>(st.st_size) + kSectionRoom);
+    }
     matched = vemo::core::ModifySections(in.Stream("r"), content->out(), section, nullptr, hash,
                                          hash != nullptr ? VLIBC_SECTION_REPLACE : 0, nullptr);
     if (matched < 0 || !content->Flush()) {
@@ -76,8 +88,8 @@ int NewContent(bool stored, const char* section, VEMO_SZ_HASH* hash, Content* co
     return matched;
   }
   // A new section; an empty store also gets the line break first.
-  const size_t size = content->size();
-  if ((size == 0 || content->data()[size - 1] != '\n') && std::fputc('\n', content->out()) == EOF) {
+  const std::string& text = content->text();
+  if ((text.empty() || text.back() != '\n') && std::fputc('\n', content->out()) == EOF) {
     VLIBCErrorSet(VLIBC_ERR_WRITE, kSource, __LINE__);
     return -1;
   }
@@ -91,7 +103,8 @@ int NewContent(bool stored, const char* section, VEMO_SZ_HASH* hash, Content* co
 
 // Makes the content the whole of the store copy `path`; false after logging.
 bool WriteCopy(const char* path, const Content& content) {
-  if (vemo::core::FileReplaceContent(path, content.data(), static_cast<int>(content.size()),
+  const std::string& text = content.text();
+  if (vemo::core::FileReplaceContent(path, text.data(), static_cast<int>(text.size()),
                                      vemo::core::FileRewrite::kSynced) != 0) {
     vemo::Log(LOG_ERR, "%s:%d Write sched conf failed. [%s] " VEMO_ERROR_FORMAT, kSource, __LINE__,
               path, VEMO_ERROR_ARGS);

@@ -5,6 +5,7 @@
 #ifndef VEMO_CORE_SECTION_READER_H_
 #define VEMO_CORE_SECTION_READER_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,17 @@ struct Section {
 // twice once per header. false after recording 0x0900 (it cannot be read, or is a
 // directory), 0x0A00 or 0x0200; the sections read so far are then kept.
 bool ReadSections(const char* path, std::vector<Section>* sections);
+
+// Receives each section with its entries, once they are read; may take the entries over
+// (the next section then gets a new hash, else the same one emptied). false stops the
+// reading.
+using SectionVisitor = std::function<bool(std::string name, SzHash* entries)>;
+
+// Reads the file as ReadSections does, handing over one section at a time, so that a
+// reader that converts sections one by one holds only one. false when `visit` returned
+// false, or after recording the codes of ReadSections (the section being read is still
+// handed over).
+bool ForEachSection(const char* path, const SectionVisitor& visit);
 
 }  // namespace vemo::core
 

@@ -1,4 +1,4 @@
-#include <vector>
+#include <string>
 
 #include "core/error.h"
 #include "core/file_status.h"
@@ -25,32 +25,33 @@ int vemoschedule_list_get(PVEMO_SCHED_TASK* ppList, VEMO_SCHED_FILTER filter) {
   if (VLIBCFileExist(VEMO_SCHED_CONF_TMP) != 1) {
     return 0;
   }
-  std::vector<vemo::core::Section> sections;
-  if (!vemo::core::ReadSections(VEMO_SCHED_CONF_TMP, &sections)) {
-    return -1;
-  }
   PVEMO_SCHED_TASK local = nullptr;
   int count = 0;
-  for (const vemo::core::Section& section : sections) {
-    PVEMO_SCHED_TASK task = nullptr;
-    switch (vemo::schedule::ReadStoredTask(section.name.c_str(), section.entries.get(), kSource,
-                                           &task)) {
-      case vemo::schedule::StoredTask::kTask:
-        break;
-      case vemo::schedule::StoredTask::kNoTask:
-        continue;
-      case vemo::schedule::StoredTask::kFailed:
-        VEMOSchedTaskListFree(&local);
-        return -1;
-    }
-    if (filter != nullptr && filter(task) == 0) {
-      VEMOSchedTaskFree(task);
-      continue;
-    }
-    task->Backend = VEMO_SCHED_BACKEND_SCHEDULE;
-    task->Next = local;
-    local = task;
-    ++count;
+  // One section at a time: only its entries and the records made so far are held.
+  const bool read = vemo::core::ForEachSection(
+      VEMO_SCHED_CONF_TMP, [&](const std::string& name, vemo::core::SzHash* entries) {
+        PVEMO_SCHED_TASK task = nullptr;
+        switch (vemo::schedule::ReadStoredTask(name.c_str(), entries->get(), kSource, &task)) {
+          case vemo::schedule::StoredTask::kTask:
+            break;
+          case vemo::schedule::StoredTask::kNoTask:
+            return true;
+          case vemo::schedule::StoredTask::kFailed:
+            return false;
+        }
+        if (filter != nullptr && filter(task) == 0) {
+          VEMOSchedTaskFree(task);
+          return true;
+        }
+        task->Backend = VEMO_SCHED_BACKEND_SCHEDULE;
+        task->Next = local;
+        local = task;
+        ++count;
+        return true;
+      });
+  if (!read) {
+    VEMOSchedTaskListFree(&local);
+    return -1;
   }
   if (local != nullptr) {
     Append(ppList, local);

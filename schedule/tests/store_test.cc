@@ -113,6 +113,16 @@ TEST_F(StoreTest, AChangeRewritesOneSectionAndOneCrontabLine) {
     ASSERT_EQ(VEMOSchedTaskSave(task.get()), 0);
     expect_same(id, task.get(), "edit " + std::to_string(id));
   }
+  // A power-off task's line goes behind the task lines; the next ordinary change puts
+  // them behind it again, as a whole synchronisation does.
+  Task power(static_cast<PVEMO_SCHED_TASK>(std::calloc(1, sizeof(VEMO_SCHED_TASK))));
+  power->Backend = VEMO_SCHED_BACKEND_AUTOPOWER;
+  ASSERT_EQ(VEMOSchedTaskGetDefault(power.get()), 0);
+  VEMOSchedTaskSetAppArgs(power.get(), "poweroff");
+  VEMOSchedTaskSetRunHour(power.get(), 23);
+  ASSERT_EQ(VEMOSchedTaskSave(power.get()), 0);
+  EXPECT_NE(root_.Read("/etc/crontab").find("/tmp/vemoschedtask --run id=9\n0\t23\t"),
+            std::string::npos);
   ASSERT_EQ(vemoschedule_get_by_id(6, task.get()), 1);
   VEMOSchedTaskSetEnabled(task.get(), 0);
   ASSERT_EQ(VEMOSchedTaskSave(task.get()), 0);

@@ -1,7 +1,7 @@
 // Benchmark of the task store, each case beside the plain work it is measured against:
 // - creating one task through VEMOSchedTaskSave in a store of 100 and 1,000 tasks (the
 //   task is removed again outside the measured time), beside appending one line to a
-//   file with fsync;
+//   file with fsync, and beside the synced rewrites of three files of the store's size;
 // - creating 100 and 1,000 tasks one by one from an empty store;
 // - listing a store of 100 and 1,000 tasks with every task's next trigger time, beside a
 //   std::getline parse of the same store into one map per section; both also in a fresh
@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -92,6 +93,33 @@ void BM_AppendFsync(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AppendFsync)->Unit(benchmark::kMillisecond);
+
+// What durability alone asks of a change of one task: its three files (the store's two
+// copies and the crontab) each replaced by a temporary file that is synced and renamed
+// over it, and each folder synced after.
+void BM_ThreeSyncedRewrites(benchmark::State& state) {
+  auto root = NewRoot();
+  const std::string content = StoreText(static_cast<int>(state.range(0)));
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {root->Host(VEMO_SCHED_CONF), root->Host("/usr/vemo/etc")},
+      {root->Host(VEMO_SCHED_CONF_TMP), root->Host("/tmp")},
+      {root->Host("/etc/crontab"), root->Host("/etc")}};
+  for (auto _ : state) {
+    for (const auto& [path, folder] : files) {
+      const std::string temp = path + ".new";
+      const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+      if (fd < 0 || dir < 0 ||
+          write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()) ||
+          fsync(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0 || fsync(dir) != 0) {
+        state.SkipWithError("rewriting failed");
+      }
+      close(fd);
+      close(dir);
+    }
+  }
+}
+BENCHMARK(BM_ThreeSyncedRewrites)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Creates one task in a store of range(0) tasks whose crontab follows it.
 void BM_CreateTask(benchmark::State& state) {

@@ -19,10 +19,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "getline_sections.h"
 #include "schedule/backend.h"
 #include "schedule/task.h"
 #include "test_root.h"
@@ -171,22 +171,10 @@ bool ListTasks(int count) {
   return ok;
 }
 
-using Entries = std::unordered_map<std::string, std::string>;
-
 // The plain counterpart of a listing: the store read with std::getline into one map of
 // entries per section.
 bool ParseStore(const std::string& path, int count) {
-  std::ifstream in(path);
-  std::vector<std::pair<std::string, Entries>> sections;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] == '[') {
-      sections.emplace_back(line.substr(1, line.find(']') - 1), Entries());
-    } else if (const size_t equals = line.find('=');
-               equals != std::string::npos && !sections.empty()) {
-      sections.back().second[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-  }
+  const vemo::testing::GetlineSections sections = vemo::testing::GetlineParse(path);
   benchmark::DoNotOptimize(sections.data());
   return static_cast<int>(sections.size()) == count;
 }

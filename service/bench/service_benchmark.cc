@@ -5,13 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <utility>
-#include <vector>
 
+#include "getline_sections.h"
 #include "service/firewall.h"
 #include "service/port_conflict.h"
 #include "service/service_conf.h"
@@ -129,23 +126,11 @@ BENCHMARK(BM_ServiceConfGet)
 
 // The counterpart: the same file read with std::getline into one map of entries per
 // section.
-using Entries = std::unordered_map<std::string, std::string>;
-
 void BM_ServiceConfGetline(benchmark::State& state) {
   auto root = BigFileRoot(static_cast<int>(state.range(0)), state.range(1) != 0);
   const std::string path = root->Host(kBigFile);
   for (auto _ : state) {
-    std::ifstream in(path);
-    std::vector<std::pair<std::string, Entries>> sections;
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line[0] == '[') {
-        sections.emplace_back(line.substr(1, line.find(']') - 1), Entries());
-      } else if (const size_t equals = line.find('=');
-                 equals != std::string::npos && !sections.empty()) {
-        sections.back().second[line.substr(0, equals)] = line.substr(equals + 1);
-      }
-    }
+    const vemo::testing::GetlineSections sections = vemo::testing::GetlineParse(path);
     benchmark::DoNotOptimize(sections.data());
   }
 }

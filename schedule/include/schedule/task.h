@@ -2,9 +2,11 @@
 // `parm_table`, the operations that load, save and list tasks through the back-end that
 // owns them, list sorting, the record's accessors and a few text helpers.
 //
-// A record is fixed-size and allocated zero-filled; texts are NUL-terminated and cut to
-// their field size. Lists are linked through `Next`, belong to the caller and are freed
-// with VEMOSchedTaskListFree. Failures return -1 (NULL for pointers) with the error
+// A record is fixed-size; texts are NUL-terminated and cut to their field size. A record
+// made by VEMOSchedTaskAlloc is zero-filled; one listed from the task store has its
+// members set and every text terminated, the bytes behind a terminator left unset.
+// Lists are linked through `Next`, belong to the caller and are freed with
+// VEMOSchedTaskListFree. Failures return -1 (NULL for pointers) with the error
 // state of the failing call set; a NULL record, list or text gives 0x0D00.
 #ifndef VEMO_SCHEDULE_TASK_H_
 #define VEMO_SCHEDULE_TASK_H_

@@ -1,8 +1,7 @@
 #include <cstdlib>
-#include <cstring>
-#include <string_view>
+#include <string>
 #include <unordered_map>
-#include <vector>
+#include <utility>
 
 #include "core/container_handle.h"
 #include "core/log.h"
@@ -19,26 +18,10 @@ namespace {
 constexpr char kSource[] = "service_conf_get";
 constexpr char kGlobal[] = "global";
 
-// The entries of the first section of each name: what reading that section alone gives.
-using FirstSections = std::unordered_map<std::string_view, const VEMO_SZ_HASH*>;
-
-FirstSections FirstOfEachName(const std::vector<vemo::core::Section>& sections) {
-  FirstSections first;
-  first.reserve(sections.size());
-  for (const vemo::core::Section& section : sections) {
-    first.emplace(section.name, section.entries.get());
-  }
-  return first;
-}
-
-// Reads the "[global]" keys into `file` (defaults when absent).
-void ReadGlobal(const FirstSections& sections, VEMO_SERVICE_CONF_FILE* file) {
-  const auto global = sections.find(kGlobal);
-  const VEMO_SZ_HASH* hash = global != sections.end() ? global->second : nullptr;
-  const char* version = hash != nullptr ? VLIBCSzHashGetValue(hash, "version") : nullptr;
-  file->version = version != nullptr ? std::atoi(version) : 1;
-  if (hash == nullptr) {
-    return;
+// Reads the "[global]" keys into `file`.
+void ReadGlobal(const VEMO_SZ_HASH* hash, VEMO_SERVICE_CONF_FILE* file) {
+  if (const char* version = VLIBCSzHashGetValue(hash, "version")) {
+    file->version = std::atoi(version);
   }
   if (const char* key = VLIBCSzHashGetValue(hash, "support_key")) {
     vemo::service::CopyField(file->supportKey, key);
@@ -55,46 +38,59 @@ int VEMOServiceConfGet(const char* szFile, VEMO_SERVICE_CONF_FILE** ppList) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
     return -1;
   }
-  // The names come from the enumeration (which refuses a file with an overlong header),
-  // the entries from one reading of the whole file.
+  // The enumeration refuses a file with an overlong header and tells which names come
+  // more than once: every section of such a name gets the entries of its first one.
   vemo::core::SzList names(VLIBCSzListAlloc(1024));
-  std::vector<vemo::core::Section> read;
-  if (!names || VLIBCFileEnumSection(szFile, names.ref()) < 0 ||
-      !vemo::core::ReadSections(szFile, &read)) {
+  if (!names || VLIBCFileEnumSection(szFile, names.ref()) < 0) {
     return -1;
   }
-  const FirstSections first = FirstOfEachName(read);
+  std::unordered_map<std::string, int> counts;
+  for (int i = 0; i < names.get()->nItem; ++i) {
+    ++counts[VLIBCSzListGet(names.get(), i)];
+  }
   vemo::service::OwnedFiles file(
       static_cast<VEMO_SERVICE_CONF_FILE*>(std::calloc(1, sizeof(VEMO_SERVICE_CONF_FILE))));
   if (!file) {
     VLIBCErrorSet(VLIBC_ERR_OUT_OF_MEMORY, kSource, __LINE__);
     return -1;
   }
-  ReadGlobal(first, file.get());
+  file.get()->version = 1;
   bool global_only = names.get()->nItem > 0;
   vemo::service::OwnedSections sections;
-  for (int i = 0; i < names.get()->nItem; ++i) {
-    const char* name = VLIBCSzListGet(names.get(), i);
-    if (std::strcmp(name, kGlobal) == 0) {
-      continue;
-    }
-    global_only = false;
-    if (!vemo::service::IsServiceName(name)) {
-      VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
-      vemo::Log(LOG_ERR,
-                "%s:%d Section name format error (File: %s, Section Name: [%s])! It can not be "
-                "empty, and just can composed of a~z, 0~9, `-`, '_', vemoerr=" VEMO_ERROR_FORMAT,
-                kSource, __LINE__, szFile, name, VEMO_ERROR_ARGS);
-      continue;
-    }
-    // A section without entries is missing; one that cannot be read (a required key
-    // missing, bad ports) was logged and is left out.
-    const auto entries = first.find(name);
-    if (entries == first.end()) {
-      VLIBCErrorSet(VLIBC_ERR_NOT_FOUND, kSource, __LINE__);
-      continue;
-    }
-    vemo::service::SectionFromEntries(szFile, name, entries->second, sections.ref());
+  std::unordered_map<std::string, vemo::core::SzHash> firsts;  // of the repeated names
+  // One section at a time, in file order.
+  const bool read =
+      vemo::core::ForEachSection(szFile, [&](const std::string& name, vemo::core::SzHash* entries) {
+        const VEMO_SZ_HASH* first = entries->get();
+        if (counts[name] > 1) {
+          const auto [kept, added] = firsts.try_emplace(name, std::move(*entries));
+          first = kept->second.get();
+          if (added && name == kGlobal) {
+            ReadGlobal(first, file.get());
+          }
+        } else if (name == kGlobal) {
+          ReadGlobal(first, file.get());
+        }
+        if (name == kGlobal) {
+          return true;
+        }
+        global_only = false;
+        if (!vemo::service::IsServiceName(name)) {
+          VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);
+          vemo::Log(LOG_ERR,
+                    "%s:%d Section name format error (File: %s, Section Name: [%s])! It can not "
+                    "be empty, and just can composed of a~z, 0~9, `-`, '_', "
+                    "vemoerr=" VEMO_ERROR_FORMAT,
+                    kSource, __LINE__, szFile, name.c_str(), VEMO_ERROR_ARGS);
+          return true;
+        }
+        // A section without entries is missing; one that cannot be read (a required key
+        // missing, bad ports) was logged and is left out.
+        vemo::service::SectionFromEntries(szFile, name.c_str(), first, sections.ref());
+        return true;
+      });
+  if (!read) {
+    return -1;
   }
   if (global_only) {
     VLIBCErrorSet(VLIBC_ERR_BAD_PARAMETER, kSource, __LINE__);

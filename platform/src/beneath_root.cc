@@ -34,6 +34,13 @@ std::string Join(const std::string& root, const std::vector<std::string>& parts)
   return parts.empty() ? host + "/" : host;
 }
 
+std::string_view WithoutTrailingSlashes(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') {
+    path.remove_suffix(1);
+  }
+  return path;
+}
+
 }  // namespace
 
 std::string ResolveBeneathRoot(const std::string& root, std::string_view path, bool follow_last) {
@@ -82,5 +89,16 @@ std::string ResolveBeneathRoot(const std::string& root, std::string_view path, b
   }
   return host;
 }
+
+bool IsWithin(std::string_view path, std::string_view dir) {
+  path = WithoutTrailingSlashes(path);
+  dir = WithoutTrailingSlashes(dir);
+  if (dir == "/") {
+    return !path.empty() && path[0] == '/';
+  }
+  return path.substr(0, dir.size()) == dir &&
+         (path.size() == dir.size() || path[dir.size()] == '/');
+}
+
 
 }  // namespace vemo::platform

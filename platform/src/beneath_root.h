@@ -18,6 +18,10 @@ constexpr int kMaxLinks = 40;
 // links, ENAMETOOLONG for a path longer than PATH_MAX.
 std::string ResolveBeneathRoot(const std::string& root, std::string_view path, bool follow_last);
 
+// Whether the absolute path `path` is the folder `dir` or lies beneath it (trailing
+// slashes of either ignored).
+bool IsWithin(std::string_view path, std::string_view dir);
+
 }  // namespace vemo::platform
 
 #endif  // VEMO_PLATFORM_BENEATH_ROOT_H_

@@ -23,7 +23,8 @@ std::string Unquote(std::string text) {
   return text;
 }
 
-// Whether a list "N[,N...]" holds `n`.
+}  // namespace
+
 bool ListHolds(const std::string& list, int n) {
   size_t begin = 0;
   while (begin <= list.size()) {
@@ -39,8 +40,6 @@ bool ListHolds(const std::string& list, int n) {
   }
   return false;
 }
-
-}  // namespace
 
 SimSettings SimSettings::Load(const std::string& path) {
   SimSettings settings;

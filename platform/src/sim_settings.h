@@ -22,6 +22,9 @@ class SimSettings {
   std::map<std::string, std::string> values_;
 };
 
+// Whether a list "N[,N...]" holds `n`.
+bool ListHolds(const std::string& list, int n);
+
 // Counts the calls of each operation on each device ("erase" on "mtd1") and tells which
 // of them the settings set to fail ("fault.erase.mtd1=2,3": the second and third).
 // Calls are counted from 1 for the life of the instance (one per process).

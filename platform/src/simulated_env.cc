@@ -1,6 +1,7 @@
-// The simulated appliance: appliance paths live beneath a root directory, stand-ins
-// beneath the root replace the appliance's programs, signals reach only the processes
-// the root knows, and ".sim.conf" sets free space, faults and the clock.
+// The simulated appliance: appliance paths live beneath a root directory, whose files
+// are on a simulated disk (sim_disk.h), stand-ins beneath the root replace the
+// appliance's programs, signals reach only the processes the root knows, and ".sim.conf"
+// sets free space, faults and the clock.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/files.h"
 #include "posix_env.h"
 #include "sim_devices.h"
+#include "sim_disk.h"
 #include "sim_settings.h"
 
 namespace vemo::platform {
@@ -21,24 +23,6 @@ namespace {
 
 constexpr long kFlashBufferCall = 405;
 constexpr unsigned long kSimBlockSize = 4096;
-
-std::string_view WithoutTrailingSlashes(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') {
-    path.remove_suffix(1);
-  }
-  return path;
-}
-
-// Whether `path` is `dir` or lies beneath it.
-bool IsWithin(std::string_view path, std::string_view dir) {
-  path = WithoutTrailingSlashes(path);
-  dir = WithoutTrailingSlashes(dir);
-  if (dir == "/") {
-    return !path.empty() && path[0] == '/';
-  }
-  return path.substr(0, dir.size()) == dir &&
-         (path.size() == dir.size() || path[dir.size()] == '/');
-}
 
 // Whether a program would act on the host's system or processes: those run in a root
 // only as stand-ins. Spellings such as "//sbin" or "/bin/../sbin" count as well.
@@ -75,7 +59,8 @@ class SimulatedEnv : public PosixEnv {
   SimulatedEnv(std::string root, std::string syslog_file)
       : PosixEnv(std::move(syslog_file), std::move(root)),
         settings_(SimSettings::Load(Root() + "/.sim.conf")),
-        devices_(Root(), &settings_) {}
+        devices_(Root(), &settings_),
+        disk_(Root(), settings_) {}
 
   std::string Resolve(std::string_view path) const override {
     if (path.empty() || path[0] != '/') {
@@ -96,13 +81,13 @@ class SimulatedEnv : public PosixEnv {
   // The operations that follow a last component that is a link follow it beneath the
   // root; a path whose links cannot be followed fails with the resolution's errno.
   int FileOpen(const Path& path, int flags, mode_t mode) override {
-    return Follow(path, [&](const Path& p) { return PosixEnv::FileOpen(p, flags, mode); });
+    return Follow(path, [&](const Path& p) { return disk_.Open(path, p, flags, mode); });
   }
   int Status(const Path& path, struct stat* out) override {
     return Follow(path, [&](const Path& p) { return PosixEnv::Status(p, out); });
   }
   int ChangeMode(const Path& path, mode_t mode) override {
-    return Follow(path, [&](const Path& p) { return PosixEnv::ChangeMode(p, mode); });
+    return Follow(path, [&](const Path& p) { return disk_.ChangeMode(p, mode); });
   }
   int SetTimes(const Path& path, const struct timespec times[2]) override {
     return Follow(path, [&](const Path& p) { return PosixEnv::SetTimes(p, times); });
@@ -111,7 +96,7 @@ class SimulatedEnv : public PosixEnv {
     return Follow(path, [&](const Path& p) { return PosixEnv::ListDirectory(p, names); });
   }
   int SyncDirectory(const Path& path) override {
-    return Follow(path, [&](const Path& p) { return PosixEnv::SyncDirectory(p); });
+    return Follow(path, [&](const Path& p) { return disk_.SyncDirectory(p); });
   }
 
   // The operations on names act on the name in its folder, the folder's own links
@@ -119,22 +104,22 @@ class SimulatedEnv : public PosixEnv {
   // the root's file, never the host's.
   int Rename(const Path& from, const Path& to) override {
     return Named(from, [&](const Path& f) {
-      return Named(to, [&](const Path& t) { return PosixEnv::Rename(f, t); });
+      return Named(to, [&](const Path& t) { return disk_.Rename(f, t); });
     });
   }
   int Link(const Path& existing, const Path& name) override {
     return Named(existing, [&](const Path& e) {
-      return Named(name, [&](const Path& n) { return PosixEnv::Link(e, n); });
+      return Named(name, [&](const Path& n) { return disk_.Link(e, n); });
     });
   }
   int Unlink(const Path& path) override {
-    return Named(path, [&](const Path& p) { return PosixEnv::Unlink(p); });
+    return Named(path, [&](const Path& p) { return disk_.Unlink(p); });
   }
   int MakeDirectory(const Path& path, mode_t mode) override {
-    return Named(path, [&](const Path& p) { return PosixEnv::MakeDirectory(p, mode); });
+    return Named(path, [&](const Path& p) { return disk_.MakeDirectory(p, mode); });
   }
   int RemoveDirectory(const Path& path) override {
-    return Named(path, [&](const Path& p) { return PosixEnv::RemoveDirectory(p); });
+    return Named(path, [&](const Path& p) { return disk_.RemoveDirectory(p); });
   }
   int LinkStatus(const Path& path, struct stat* out) override {
     return Named(path, [&](const Path& p) { return PosixEnv::LinkStatus(p, out); });
@@ -142,6 +127,28 @@ class SimulatedEnv : public PosixEnv {
   int SetLinkTimes(const Path& path, const struct timespec times[2]) override {
     return Named(path, [&](const Path& p) { return PosixEnv::SetLinkTimes(p, times); });
   }
+
+  // Changes of files on the simulated disk keep what a power cut would bring back, and
+  // fail as its faults say.
+  ssize_t FileRead(int fd, void* buffer, size_t size) override {
+    return disk_.Read(fd, buffer, size);
+  }
+  ssize_t FileWrite(int fd, const void* buffer, size_t size) override {
+    return disk_.Write(fd, buffer, size);
+  }
+  ssize_t FileReadAt(int fd, void* buffer, size_t size, off_t offset) override {
+    return disk_.ReadAt(fd, buffer, size, offset);
+  }
+  ssize_t FileWriteAt(int fd, const void* buffer, size_t size, off_t offset) override {
+    return disk_.WriteAt(fd, buffer, size, offset);
+  }
+  int FileSync(int fd) override { return disk_.Sync(fd); }
+  int FileTruncate(int fd, off_t length) override { return disk_.Truncate(fd, length); }
+  int FileChangeMode(int fd, mode_t mode) override { return disk_.ChangeMode(fd, mode); }
+  int FileChangeOwner(int fd, uid_t uid, gid_t gid) override {
+    return disk_.ChangeOwner(fd, uid, gid);
+  }
+  int FileClose(int fd) override { return disk_.Close(fd); }
 
   std::string Program(std::string_view path) const override {
     if (path.empty() || path[0] != '/') {
@@ -288,6 +295,7 @@ class SimulatedEnv : public PosixEnv {
 
   SimSettings settings_;
   SimDevices devices_;
+  SimDisk disk_;
 };
 
 }  // namespace

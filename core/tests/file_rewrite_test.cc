@@ -4,8 +4,11 @@
 #include "core/file_rewrite.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -89,6 +92,59 @@ TEST(FileRewriteTest, OnTheApplianceALinkStaysToo) {
   EXPECT_EQ(LinkTarget(link), host.Host("/real/z.conf"));
   EXPECT_EQ(host.Read("/real/z.conf"), "new=2\n");
   EXPECT_EQ(Entries(host.Host("/real")), 1u);
+}
+
+// A power loss at any point of a rewrite leaves the old or the new content whole, with
+// its mode, and nothing beside the file; once the rewrite returned, the new content. A
+// file that did not exist is missing or whole.
+TEST(FileRewriteTest, APowerCutAtEveryPointLeavesTheOldOrTheNewFileWhole) {
+  const std::string kOld = "old=1\n";
+  const std::string kNew = "new=" + std::string(5000, 'x') + "\n";
+  for (const bool existed : {true, false}) {
+    SCOPED_TRACE(existed ? "rewrite" : "new file");
+    bool ended = false;
+    for (int cut = 1; !ended && cut < 100; ++cut) {
+      SCOPED_TRACE(cut);
+      TempRoot root;
+      root.MakeDir("/etc");
+      if (existed) {
+        root.Write("/etc/x.conf", kOld, 0640);
+      }
+      root.Write("/.sim.conf", "fault.fs.cut=" + std::to_string(cut) + "\n");
+      const pid_t pid = fork();
+      if (pid == 0) {
+        ScopedSimulation simulation(root);
+        struct stat st = {};
+        st.st_mode = S_IFREG | 0640;
+        st.st_uid = getuid();
+        st.st_gid = getgid();
+        vemo::core::FileRewrite rewrite;
+        const bool done = rewrite.Begin(vemo::platform::Path::Appliance("/etc/x.conf")) &&
+                          std::fputs(kNew.c_str(), rewrite.out()) >= 0 &&
+                          (existed ? rewrite.Commit(st) : rewrite.CommitNew(st));
+        _exit(done ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ended = WIFEXITED(status);
+      EXPECT_TRUE(ended ? WEXITSTATUS(status) == 0 : WTERMSIG(status) == SIGKILL);
+      root.PowerCut();
+      const bool present = root.Exists("/etc/x.conf");
+      const std::string content = root.Read("/etc/x.conf");
+      if (ended) {
+        EXPECT_EQ(content, kNew);
+      } else if (existed) {
+        EXPECT_TRUE(content == kOld || content == kNew) << content.size();
+      } else {
+        EXPECT_TRUE(!present || content == kNew) << content.size();
+      }
+      EXPECT_EQ(Entries(root.Host("/etc")), present ? 1u : 0u);
+      struct stat st;
+      EXPECT_TRUE(!present || (stat(root.Host("/etc/x.conf").c_str(), &st) == 0 &&
+                               (st.st_mode & 07777) == 0640));
+    }
+    EXPECT_TRUE(ended);
+  }
 }
 
 }  // namespace

@@ -100,5 +100,4 @@ bool IsWithin(std::string_view path, std::string_view dir) {
          (path.size() == dir.size() || path[dir.size()] == '/');
 }
 
-
 }  // namespace vemo::platform

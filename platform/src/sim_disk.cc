@@ -123,7 +123,8 @@ void SimDisk::SaveContent(int fd) {
 }
 
 void SimDisk::SaveName(const Location& location) {
-  if (location.place == Place::kDisk) {
+  // The root's own name is not the root's.
+  if (location.place == Place::kDisk && location.host != root_) {
     const size_t slash = location.host.rfind('/');
     journal_.SaveName(location.host.substr(0, slash), location.host.substr(slash + 1));
   }
@@ -137,8 +138,8 @@ int SimDisk::Open(const Path& named, const Path& path, int flags, mode_t mode) {
   struct stat st;
   const bool exists = lstat(where.host.c_str(), &st) == 0;
   const bool creates = (flags & O_CREAT) != 0 && !exists;
-  const bool truncates = (flags & O_TRUNC) != 0 && (flags & O_ACCMODE) != O_RDONLY && exists &&
-                         S_ISREG(st.st_mode);
+  const bool truncates =
+      (flags & O_TRUNC) != 0 && (flags & O_ACCMODE) != O_RDONLY && exists && S_ISREG(st.st_mode);
   if (creates || truncates) {
     if (int error = Before(where, creates ? Change::kCreate : Change::kModify)) {
       return Fail(error);

@@ -49,7 +49,8 @@ std::string Unescape(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(std::strtol(std::string(text.substr(i + 1, 2)).c_str(), nullptr, 16));
+      out +=
+          static_cast<char>(std::strtol(std::string(text.substr(i + 1, 2)).c_str(), nullptr, 16));
       i += 2;
     } else {
       out += text[i];
@@ -158,8 +159,9 @@ std::string StateLine(std::string_view name, const NameState& state) {
       break;
     case 'd': {
       char attributes[64];
-      std::snprintf(attributes, sizeof attributes, "\t%o\t%u\t%u", static_cast<unsigned>(state.mode),
-                    static_cast<unsigned>(state.uid), static_cast<unsigned>(state.gid));
+      std::snprintf(attributes, sizeof attributes, "\t%o\t%u\t%u",
+                    static_cast<unsigned>(state.mode), static_cast<unsigned>(state.uid),
+                    static_cast<unsigned>(state.gid));
       line += "\t" + state.id + attributes;
       break;
     }
@@ -286,10 +288,9 @@ class PowerLoss {
       // Entries the folders did not hold at their last sync go first, the deepest folders
       // first (a created folder's own names before the folder); then the durable names
       // come back, parents first, so that a folder is there before its entries.
-      std::stable_sort(folders_.begin(), folders_.end(),
-                       [](const FolderNames& a, const FolderNames& b) {
-                         return Depth(a.path) > Depth(b.path);
-                       });
+      std::stable_sort(
+          folders_.begin(), folders_.end(),
+          [](const FolderNames& a, const FolderNames& b) { return Depth(a.path) > Depth(b.path); });
       for (const FolderNames& folder : folders_) {
         DiscardUndurable(folder);
       }
@@ -302,7 +303,8 @@ class PowerLoss {
     }
     // "/tmp" is memory: nothing of it survives.
     const std::string tmp = root_ + "/tmp";
-    if (fs::is_directory(fs::symlink_status(tmp, error))) {
+    std::error_code missing;
+    if (fs::is_directory(fs::symlink_status(tmp, missing))) {
       for (const auto& entry : fs::directory_iterator(tmp, error)) {
         std::error_code removal;
         fs::remove_all(entry.path(), removal);

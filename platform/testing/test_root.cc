@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/power_cut.h"
+
 extern char** environ;
 
 namespace vemo::testing {
@@ -114,6 +116,31 @@ std::string TempRoot::Read(std::string_view appliance_path) const {
 bool TempRoot::Exists(std::string_view appliance_path) const {
   struct stat st;
   return lstat(Host(appliance_path).c_str(), &st) == 0;
+}
+
+std::map<std::string, std::string> TempRoot::Files() const {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root_); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string path = it->path().string().substr(root_.size());
+    if (path == "/.sim.journal") {
+      it.disable_recursion_pending();
+    } else if (it->is_regular_file() && path != "/.sim.conf") {
+      files[path] = ReadHostFile(it->path().string());
+    }
+  }
+  return files;
+}
+
+void TempRoot::PowerCut() const {
+  EXPECT_EQ(platform::PowerCut(platform::Path::Host(root_)), 0) << std::strerror(errno);
+}
+
+void TempRoot::Boot() const {
+  struct stat st;
+  if (stat(Host("/usr/vemo/etc/scheduled_tasks").c_str(), &st) == 0) {
+    Write("/tmp/scheduled_tasks", Read("/usr/vemo/etc/scheduled_tasks"), st.st_mode & 07777);
+  }
 }
 
 std::string TempRoot::Syslog() const {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,17 @@ class TempRoot {
   void MakeDir(std::string_view appliance_path) const;
   std::string Read(std::string_view appliance_path) const;
   bool Exists(std::string_view appliance_path) const;
+  // Every regular file beneath the root by appliance path, with its contents, but the
+  // simulation's own (".sim.conf" and the journal of its disk).
+  std::map<std::string, std::string> Files() const;
+
+  // A power loss of the simulated appliance now (platform/power_cut.h), with no program
+  // running in the root; a failure of the test when the root cannot be restored.
+  void PowerCut() const;
+  // What the appliance's boot does before the system's programs run again: the task
+  // store "/usr/vemo/etc/scheduled_tasks", when there is one, copied to its working copy
+  // "/tmp/scheduled_tasks".
+  void Boot() const;
 
   // The captured syslog with source line numbers replaced by "N" ("file:123 " becomes
   // "file:N ", "[0x0900 file:45]" becomes "[0x0900 file:N]"), so that expectations do

@@ -1,7 +1,7 @@
 // vemosim: the simulated appliance on a development machine. Creates and inspects a
 // simulated appliance root, builds upgrade patches, shows the flash and the flash patch
-// plan, sets faults and free space, makes a sample key-value database and draws the
-// live progress of an update.
+// plan, sets faults and free space, makes a sample key-value database, cuts the power
+// of a root and draws the live progress of an update.
 //
 // Exit statuses: 0 done (nothing flagged); 1 show or plan flagged a problem; 2 a usage
 // mistake or bad input (one line on stderr naming it); 3 the operation failed. watch
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "platform/env.h"
 #include "platform/files.h"
+#include "platform/power_cut.h"
 #include "platform/process.h"
 #include "sim/appliance_root.h"
 #include "sim/flash_report.h"
@@ -93,6 +95,25 @@ class RootSession {
   vemo::platform::Env* previous_ = nullptr;
 };
 
+// The host's files as they stand while a root or a patch is made: what the tool writes
+// is there as an installer leaves it, never on a simulated disk's journal (not even when
+// VEMO_SYSROOT names the root being made).
+class HostSession {
+ public:
+  HostSession() {
+    const char* syslog = std::getenv("VEMO_SYSLOG_FILE");
+    env_ = vemo::platform::NewApplianceEnv(syslog == nullptr ? "" : syslog);
+    previous_ = vemo::platform::Env::Install(env_.get());
+  }
+  ~HostSession() { vemo::platform::Env::Install(previous_); }
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+ private:
+  std::unique_ptr<vemo::platform::Env> env_;
+  vemo::platform::Env* previous_ = nullptr;
+};
+
 // The updater program built beside this one, or "" when there is none.
 std::string BuiltUpdater() {
   const vemo::platform::Path program = vemo::platform::ProgramFile();
@@ -115,6 +136,7 @@ int Create(const Args& args) {
   }
   const bool junior = args.size() == 2 && args[1] == "junior";
   const std::string root = HostPath(args[0]);
+  HostSession session;
   vemo::sim::CreateRoot(root, junior ? vemo::sim::Model::kJunior : vemo::sim::Model::kStandard);
   std::printf("%s model appliance in %s\n", junior ? "junior" : "standard", root.c_str());
   return 0;
@@ -128,6 +150,7 @@ int Patch(const Args& args) {
   }
   spec.directory = HostPath(args[0]);
   spec.updater = BuiltUpdater();
+  HostSession session;
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--junior") {
       spec.model = vemo::sim::Model::kJunior;
@@ -204,6 +227,15 @@ int Db(const Args& args) {
   return 0;
 }
 
+int PowerCut(const Args& args) {
+  RootSession session(args[0]);
+  if (vemo::platform::PowerCut(vemo::platform::Path::Host(session.root())) != 0) {
+    throw std::runtime_error("the disks of " + session.root() +
+                             " cannot be restored: " + std::strerror(errno));
+  }
+  return 0;
+}
+
 int Watch(const Args& args) {
   RootSession session(args[0]);
   return vemo::sim::WatchUpdate(Args(args.begin() + 1, args.end()), stdout,
@@ -254,6 +286,14 @@ const Verb kVerbs[] = {
      "settings keys, the configuration sync time and the recorded modification time of\n"
      "/etc/vemoinfo.conf.\n",
      2, 2, Db},
+    {"powercut", "powercut ROOT",
+     "Gives the root the state its disks would show after a power loss now, once the\n"
+     "programs that changed it have ended (killed, for example): every file's content,\n"
+     "mode and owner as at its last sync (a file created and never synced is empty),\n"
+     "every name created, removed or renamed since its folder's last sync as before,\n"
+     "and /tmp emptied; then removes the journal of what was not synced\n"
+     "(.sim.journal). A root with nothing pending loses only what /tmp held.\n",
+     1, 1, PowerCut},
     {"watch", "watch ROOT [PROGRAM [ARGUMENT...]]",
      "The live view of an update: follows /tmp/update.progress and /tmp/update.message of\n"
      "the root and draws a bar with the step in words and the partition being written,\n"

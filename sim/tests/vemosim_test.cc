@@ -1,6 +1,8 @@
 // Black-box tests of vemosim's command line: help, usage mistakes and bad input, each
 // with its one-line reason and exit status, and the README's commands as the tool runs
 // them.
+#include <fcntl.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/file.h"
+#include "platform/files.h"
 #include "tool_fixture.h"
 
 namespace vemo::testing {
@@ -19,8 +23,8 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const char* const kVerbs[] = {"create", "patch", "show", "plan", "fault",
-                              "free",   "clear", "db",   "watch"};
+const char* const kVerbs[] = {"create", "patch", "show", "plan",     "fault",
+                              "free",   "clear", "db",   "powercut", "watch"};
 
 class VemosimTest : public ToolTest {};
 
@@ -67,6 +71,7 @@ TEST_F(VemosimTest, BadInputGetsOneLineInWords) {
       {"missing root", {"show", missing}, 2, "no appliance root "},
       {"missing root of fault", {"fault", missing, "write", "mtd1", "1"}, 2, "no appliance root "},
       {"missing root of watch", {"watch", missing}, 2, "no appliance root "},
+      {"missing root of powercut", {"powercut", missing}, 2, "no appliance root "},
       {"missing argument", {"show"}, 2, "vemosim show: missing ROOT (vemosim show -h for help)"},
       {"missing patch directory", {"plan", root_.root()}, 2, "vemosim plan: missing PATCH_DIR"},
       {"missing calls", {"fault", root_.root(), "write"}, 2, "vemosim fault: missing DEVICE"},
@@ -107,6 +112,32 @@ TEST_F(VemosimTest, BadInputGetsOneLineInWords) {
   }
   EXPECT_FALSE(std::filesystem::exists(root_.root() + "/../other"));
   EXPECT_TRUE(root_.Exists("/volume1"));
+}
+
+// powercut undoes what was not synced and empties "/tmp"; a second one finds nothing to
+// undo.
+TEST_F(VemosimTest, PowerCutUndoesWhatWasNotSynced) {
+  Create();
+  root_.Write("/tmp/update.message", "x");
+  const std::string settings = root_.Read("/etc/vemoinfo.conf");
+  {
+    ScopedSimulation simulation(root_);
+    platform::File file =
+        platform::File::Open(platform::Path::Appliance("/etc/vemoinfo.conf"), O_WRONLY | O_TRUNC);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file.WriteAll("x", 1), 0);
+    ASSERT_EQ(platform::MakeDirectory(platform::Path::Appliance("/etc/new"), 0755), 0);
+  }
+  ASSERT_TRUE(root_.Exists("/.sim.journal"));
+  for (int run = 0; run < 2; ++run) {
+    RunResult cut = Sim({"powercut", root_.root()});
+    EXPECT_EQ(cut.exit_status, 0) << cut.err;
+    EXPECT_EQ(cut.out + cut.err, "");
+    EXPECT_EQ(root_.Read("/etc/vemoinfo.conf"), settings);
+    EXPECT_FALSE(root_.Exists("/etc/new"));
+    EXPECT_FALSE(root_.Exists("/tmp/update.message"));
+    EXPECT_FALSE(root_.Exists("/.sim.journal"));
+  }
 }
 
 TEST_F(VemosimTest, ShowAndPlanExitStatuses) {

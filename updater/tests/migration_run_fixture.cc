@@ -1,6 +1,7 @@
 #include "migration_run_fixture.h"
 
 #include <filesystem>
+#include <iterator>
 
 namespace vemo::testing {
 
@@ -49,12 +50,9 @@ std::string WithBaseline(const std::string& path, std::string_view lines) {
 }
 
 std::map<std::string, std::string> ApplianceFiles(const TempRoot& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root.root())) {
-    const std::string path = entry.path().string().substr(root.root().size());
-    if (entry.is_regular_file() && path.rfind("/tmp/", 0) != 0) {
-      files[path] = ReadHostFile(entry.path().string());
-    }
+  std::map<std::string, std::string> files = root.Files();
+  for (auto it = files.begin(); it != files.end();) {
+    it = it->first.rfind("/tmp/", 0) == 0 ? files.erase(it) : std::next(it);
   }
   return files;
 }

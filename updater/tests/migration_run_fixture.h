@@ -31,7 +31,7 @@ void WriteBaseline(const TempRoot& root);
 std::string WithBaseline(const std::string& path, std::string_view lines);
 
 // Every regular file beneath the root with its contents, but those in "/tmp" (the named
-// locks, the updater's progress file).
+// locks, the updater's progress file) and the simulation's own.
 std::map<std::string, std::string> ApplianceFiles(const TempRoot& root);
 
 class MigrationRunTest : public ::testing::Test {

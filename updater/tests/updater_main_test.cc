@@ -160,13 +160,8 @@ TEST_F(UpdaterMainTest, ConfigurationRunForEachEvent) {
 // The files beneath the root with their contents, but for the update log (whose lines
 // carry time stamps) and the progress file (a FIFO, read by ProgressRecords).
 std::map<std::string, std::string> RootFiles(const TempRoot& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root.root())) {
-    const std::string path = entry.path().string().substr(root.root().size());
-    if (entry.is_regular_file() && path != "/var/log/vemoupdate.log") {
-      files[path] = root.Read(path);
-    }
-  }
+  std::map<std::string, std::string> files = root.Files();
+  files.erase("/var/log/vemoupdate.log");
   return files;
 }
 

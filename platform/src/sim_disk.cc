@@ -177,21 +177,21 @@ ssize_t SimDisk::ReadAt(int fd, void* buffer, size_t size, off_t offset) {
   return pread(fd, buffer, size, offset);
 }
 
-int SimDisk::BeforeWrite(int fd, size_t size) {
+int SimDisk::ChangeContent(int fd, Change change) {
   auto it = open_.find(fd);
   if (it == open_.end()) {
     return 0;
   }
-  if (int error = Before(it->second.location, size > 0 ? Change::kCreate : Change::kModify)) {
+  if (int error = Before(it->second.location, change)) {
     return error;
   }
-  if (int error = ReadWriteFault(fd)) {
-    return error;
-  }
-  if (size > 0) {
-    SaveContent(fd);
-  }
+  SaveContent(fd);
   return 0;
+}
+
+int SimDisk::BeforeWrite(int fd, size_t size) {
+  const int error = ChangeContent(fd, size > 0 ? Change::kCreate : Change::kModify);
+  return error != 0 ? error : ReadWriteFault(fd);
 }
 
 ssize_t SimDisk::Write(int fd, const void* buffer, size_t size) {
@@ -230,36 +230,24 @@ int SimDisk::Sync(int fd) {
 }
 
 int SimDisk::Truncate(int fd, off_t length) {
-  auto it = open_.find(fd);
-  if (it != open_.end()) {
-    struct stat st;
-    const bool extends = fstat(fd, &st) == 0 && length > st.st_size;
-    if (int error = Before(it->second.location, extends ? Change::kCreate : Change::kModify)) {
-      return Fail(error);
-    }
-    SaveContent(fd);
+  struct stat st;
+  const bool extends = fstat(fd, &st) == 0 && length > st.st_size;
+  if (int error = ChangeContent(fd, extends ? Change::kCreate : Change::kModify)) {
+    return Fail(error);
   }
   return ftruncate(fd, length);
 }
 
 int SimDisk::ChangeMode(int fd, mode_t mode) {
-  auto it = open_.find(fd);
-  if (it != open_.end()) {
-    if (int error = Before(it->second.location, Change::kModify)) {
-      return Fail(error);
-    }
-    SaveContent(fd);
+  if (int error = ChangeContent(fd, Change::kModify)) {
+    return Fail(error);
   }
   return fchmod(fd, mode);
 }
 
 int SimDisk::ChangeOwner(int fd, uid_t uid, gid_t gid) {
-  auto it = open_.find(fd);
-  if (it != open_.end()) {
-    if (int error = Before(it->second.location, Change::kModify)) {
-      return Fail(error);
-    }
-    SaveContent(fd);
+  if (int error = ChangeContent(fd, Change::kModify)) {
+    return Fail(error);
   }
   return fchown(fd, uid, gid);
 }
@@ -285,40 +273,30 @@ int SimDisk::Rename(const Path& from, const Path& to) {
   return rename(from.c_str(), to.c_str());
 }
 
-int SimDisk::Link(const Path& existing, const Path& name) {
-  const Location where = Locate(name);
-  if (int error = Before(where, Change::kCreate)) {
+template <typename Operation>
+int SimDisk::ChangeName(const Path& path, Change change, Operation operation) {
+  const Location where = Locate(path);
+  if (int error = Before(where, change)) {
     return Fail(error);
   }
   SaveName(where);
-  return link(existing.c_str(), name.c_str());
+  return operation();
+}
+
+int SimDisk::Link(const Path& existing, const Path& name) {
+  return ChangeName(name, Change::kCreate, [&] { return link(existing.c_str(), name.c_str()); });
 }
 
 int SimDisk::Unlink(const Path& path) {
-  const Location where = Locate(path);
-  if (int error = Before(where, Change::kModify)) {
-    return Fail(error);
-  }
-  SaveName(where);
-  return unlink(path.c_str());
+  return ChangeName(path, Change::kModify, [&] { return unlink(path.c_str()); });
 }
 
 int SimDisk::MakeDirectory(const Path& path, mode_t mode) {
-  const Location where = Locate(path);
-  if (int error = Before(where, Change::kCreate)) {
-    return Fail(error);
-  }
-  SaveName(where);
-  return mkdir(path.c_str(), mode);
+  return ChangeName(path, Change::kCreate, [&] { return mkdir(path.c_str(), mode); });
 }
 
 int SimDisk::RemoveDirectory(const Path& path) {
-  const Location where = Locate(path);
-  if (int error = Before(where, Change::kModify)) {
-    return Fail(error);
-  }
-  SaveName(where);
-  return rmdir(path.c_str());
+  return ChangeName(path, Change::kModify, [&] { return rmdir(path.c_str()); });
 }
 
 int SimDisk::ChangeMode(const Path& path, mode_t mode) {

@@ -89,8 +89,15 @@ class SimDisk {
   int ReadWriteFault(int fd);
   // Before a change of the content, mode or owner of the file open as `fd`.
   void SaveContent(int fd);
+  // Before and for a change of the file open as `fd`: Before, then SaveContent; 0, or the
+  // errno the change fails with.
+  int ChangeContent(int fd, Change change);
   // Before a change of the name `location` names.
   void SaveName(const Location& location);
+  // A change of the name `path` alone: its cut point and faults, the name kept in the
+  // journal, then `operation`.
+  template <typename Operation>
+  int ChangeName(const Path& path, Change change, Operation operation);
   // Before a write of `size` bytes on `fd`: 0, or the errno the write fails with.
   int BeforeWrite(int fd, size_t size);
 

@@ -188,18 +188,20 @@ TEST(SimDiskTest, APowerCutKeepsWhatWasSynced) {
   }
 }
 
-// A link that a folder durably held comes back with its target; changes in "/tmp" are
-// cut points, but keep nothing.
+// A link that a folder durably held comes back with its target, a name of any bytes as
+// it was; changes in "/tmp" are cut points, but keep nothing.
 TEST(SimDiskTest, NamesOfEveryKindComeBack) {
   TempRoot root;
   root.Write("/etc/a", "a");
+  root.Write("/etc/odd%41\tname\n", "odd");
   root.MakeDir("/etc/sub");
   root.MakeDir("/tmp");
   std::filesystem::create_symlink("a", root.Host("/etc/l"));
   const std::map<std::string, std::string> before = Tree(root);
-  EXPECT_EQ(RunCut(root, 6,
+  EXPECT_EQ(RunCut(root, 7,
                    [] {
-                     if (RemoveFile(At("/etc/l")) != 0 || RemoveDirectory(At("/etc/sub")) != 0 ||
+                     if (RemoveFile(At("/etc/l")) != 0 || RemoveFile(At("/etc/odd%41\tname\n")) ||
+                         RemoveDirectory(At("/etc/sub")) != 0 ||
                          RenameFile(At("/etc/a"), At("/etc/sub")) != 0 ||
                          WriteFile("/tmp/x", "x", O_CREAT) != 0) {
                        _exit(1);

@@ -161,7 +161,9 @@ class Env {
 std::unique_ptr<Env> NewApplianceEnv(std::string syslog_file);
 
 // The simulated appliance beneath `root` (an existing directory), with its settings
-// read once from "<root>/.sim.conf". Not in the shipped build.
+// read once from "<root>/.sim.conf". Its files are on a simulated disk that keeps, until
+// they are synced, what a power loss would bring back (platform/power_cut.h). Not in
+// the shipped build.
 std::unique_ptr<Env> NewSimulatedEnv(std::string root, std::string syslog_file);
 
 // Whether the process's root can be used: true for the real appliance and for a root

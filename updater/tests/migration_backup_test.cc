@@ -396,6 +396,35 @@ TEST_F(ScheduleMigrationFlowTest, EachRowRunsUpToItsBuildAndAgainOnTheNextBoot) 
   }
 }
 
+// A boot cut just after a step stored a task, before its old schedule went: the next
+// boot, which runs the same rows again, takes that task instead of storing a second one
+// and ends as an uninterrupted boot does.
+TEST_F(ScheduleMigrationFlowTest, ABootCutAfterATaskWasStoredEndsAsOneBoot) {
+  const struct {
+    const char* name;
+    unsigned build;
+    std::string store;
+    std::string task_line;
+  } cases[] = {
+      // The backup job's task, before the job named it and its crontab line went.
+      {"backup job", 3187, "\n" + BackupSection(1),
+       "0\t3\t*\t*\t0,1,2,3,4,5,6\troot\t/tmp/vemoschedtask --run id=1\n"},
+      // The SMART test's task, before its file and the smartctl line went.
+      {"SMART test", 3134, std::string("\n") + kSmartSection,
+       "15\t3\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeOldAppliance();
+    root_->Write(kCrontab, root_->Read(kCrontab) + c.task_line);
+    // The boot after the power cut puts the persistent store back into "/tmp".
+    root_->Write("/usr/vemo/etc/scheduled_tasks", c.store);
+    root_->Write("/tmp/scheduled_tasks", c.store);
+    EXPECT_EQ(RunConfig(c.build), 0) << root_->Syslog();
+    EXPECT_EQ(Files(), Expected(c.build));
+  }
+}
+
 TEST_F(ScheduleMigrationFlowTest, SmartLinesAtNoTimeOfDayStayForTheNextBoot) {
   const std::string kFirst = "/dev/sdb\tquick\t7f\t24:00\n";
   const std::string kLast = "/dev/sdc\textended\t1\t5:60\n";

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/section.h"
 #include "migration/backup/backup_steps.h"
+#include "migration/tasks/stored_tasks.h"
 #include "migration/tasks/week_text.h"
 #include "schedule/crontab.h"
 #include "schedule/task.h"
@@ -36,10 +37,10 @@ KindApp AppOf(int kind) {
   }
 }
 
-// Stores the job's schedule as a new task running `szCmd` and removes its crontab line,
-// found by `szCronCmd`. The new task's ID, or -1 after logging a failure.
-int CreateTask(const char* szCronCmd, const char* szCmd, const char* szSection, int kind,
-               const VEMOSCHEDULE& entry) {
+// Stores the job's schedule as a task running `szCmd`, unless an earlier boot, cut before
+// it removed the crontab line, stored it already. The task's ID, or -1 after logging a
+// failure.
+int StoreTask(const char* szCmd, const char* szSection, int kind, const VEMOSCHEDULE& entry) {
   vemo::schedule::TaskHandle task(VEMOSchedTaskAlloc());
   if (!task) {
     vemo::Log(LOG_ERR, "%s:%d Failed to new task. " VEMO_ERROR_FORMAT, kSource, __LINE__,
@@ -71,6 +72,9 @@ int CreateTask(const char* szCronCmd, const char* szCmd, const char* szSection, 
   VEMOSchedTaskSetOwner(t, 0);
   VEMOSchedTaskSetCanEditName(t, 0);
   VEMOSchedTaskSetCanEditOwner(t, 0);
+  if (const long stored = vemo::updater::StoredTasks().Take(*t); stored >= 0) {
+    return static_cast<int>(stored);
+  }
   if (VEMOSchedTaskSave(t) != 0) {
     vemo::Log(LOG_ERR, "%s:%d Save task failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
               VEMO_ERROR_ARGS);
@@ -81,10 +85,6 @@ int CreateTask(const char* szCronCmd, const char* szCmd, const char* szSection, 
     vemo::Log(LOG_ERR, "%s:%d Get schedule id failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
               VEMO_ERROR_ARGS);
     return -1;
-  }
-  if (VEMOScheduleRemove(szCronCmd) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d Failed to remove [%s] from /etc/crontab " VEMO_ERROR_FORMAT, kSource,
-              __LINE__, szCronCmd, VEMO_ERROR_ARGS);
   }
   return id;
 }
@@ -107,8 +107,11 @@ int UpdateBackupSchedTask(const char* szCronCmd, const char* szCmd, const char* 
                           const char* szSection, int kind) {
   long id = -1;
   VEMOSCHEDULE entry = {};
-  if (VEMOScheduleGet(szCronCmd, &entry) == 1) {
-    id = CreateTask(szCronCmd, szCmd, szSection, kind, entry);
+  // The crontab line goes last, once the job names its task: a boot cut before that
+  // finds the line again and completes the conversion with the task it stored.
+  const bool scheduled = VEMOScheduleGet(szCronCmd, &entry) == 1;
+  if (scheduled) {
+    id = StoreTask(szCmd, szSection, kind, entry);
     if (id < 0) {
       return -1;
     }
@@ -130,6 +133,10 @@ int UpdateBackupSchedTask(const char* szCronCmd, const char* szCmd, const char* 
       vemo::Log(LOG_ERR, "%s:%d VLIBCFileSetSectionValue() failed!! task=[%s], vemoerr=[0x%04X]",
                 kSource, __LINE__, szSection, VLIBCErrorCode());
     }
+  }
+  if (scheduled && VEMOScheduleRemove(szCronCmd) != 0) {
+    vemo::Log(LOG_ERR, "%s:%d Failed to remove [%s] from /etc/crontab " VEMO_ERROR_FORMAT, kSource,
+              __LINE__, szCronCmd, VEMO_ERROR_ARGS);
   }
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "core/log.h"
 #include "migration/tasks/disk_path.h"
 #include "migration/tasks/shell_text.h"
+#include "migration/tasks/stored_tasks.h"
 #include "migration/tasks/task_steps.h"
 #include "migration/tasks/week_text.h"
 #include "platform/files.h"
@@ -128,6 +129,9 @@ bool IsTimeOfDay(const SmartSchedule& s) {
 std::string ConvertLines(const std::vector<std::string>& lines, PVEMO_SCHED_TASK task,
                          bool* saved_all) {
   auto schedule = std::make_unique<SmartSchedule>();
+  // A boot cut while the lines were converted leaves the file whole: its tasks stored
+  // then are taken again, not stored twice.
+  vemo::updater::StoredTasks stored;
   std::string rest;
   *saved_all = false;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -151,11 +155,15 @@ std::string ConvertLines(const std::vector<std::string>& lines, PVEMO_SCHED_TASK
       continue;
     }
     FillTask(s, task);
+    if (stored.Take(*task) >= 0) {
+      continue;
+    }
     if (VEMOSchedTaskSave(task) != 0) {
       vemo::Log(LOG_ERR, "%s:%d Save task failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
                 VEMO_ERROR_ARGS);
       return rest + Join(lines, i);
     }
+    stored.Taken(task->ID);
   }
   *saved_all = true;
   return rest;

@@ -550,8 +550,9 @@ class ServiceMigrationFlowTest : public ::testing::Test {
     return files;
   }
 
-  // What `runs` runs at "before_service_start" for the installed build `build` leave.
-  static std::map<std::string, std::string> Expected(unsigned build, int runs) {
+  // What a run at "before_service_start" for the installed build `build` leaves, on the
+  // first boot and on every later one alike.
+  static std::map<std::string, std::string> Expected(unsigned build) {
     std::map<std::string, std::string> files = OldFiles();
     // The checks of every boot.
     files.erase("/usr/vemo/etc/manutil.conf");
@@ -563,20 +564,15 @@ class ServiceMigrationFlowTest : public ::testing::Test {
       files.erase("/usr/vemo/apache/conf/server-ca.crt");
       files["/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt"] = "CA CERT\n";
     }
+    // The option line and the community line are added once: later boots find them.
     if (build <= 2177) {
-      std::string inherit;
-      for (int run = 0; run < runs; ++run) {
-        inherit += "RewriteOptions Inherit\n";
-      }
-      files[kAltPortSite] = "RewriteEngine on\n" + inherit + "RewriteRule ^/$ /photo/\n";
+      files[kAltPortSite] = "RewriteEngine on\nRewriteOptions Inherit\nRewriteRule ^/$ /photo/\n";
     }
     if (build <= 2201) {
       files.erase("/usr/local/etc/rc.d/foo.sh");
     }
     if (build <= 2532) {
-      for (int run = 0; run < runs; ++run) {
-        files["/usr/vemo/etc/snmpd.conf"] += std::string("\n") + kCommunityLine;
-      }
+      files["/usr/vemo/etc/snmpd.conf"] += std::string("\n") + kCommunityLine;
     }
     if (build <= 2534) {
       files["/etc/vemoinfo.conf"] = WithBaseline(
@@ -625,10 +621,11 @@ TEST_F(ServiceMigrationFlowTest, EachRowRunsUpToItsBuildAndAgainOnTheNextBoot) {
     SCOPED_TRACE(build);
     MakeOldAppliance();
     EXPECT_EQ(RunConfig(build), 0) << root_->Syslog();
-    EXPECT_EQ(ApplianceFiles(*root_), Expected(build, 1));
-    // The next boot repeats only the steps that the build gate alone keeps from repeating.
+    EXPECT_EQ(ApplianceFiles(*root_), Expected(build));
+    // The next boot runs the same rows again (a boot cut short runs them again, too), and
+    // the steps that repeat their edits find them made.
     EXPECT_EQ(RunConfig(build), 0);
-    EXPECT_EQ(ApplianceFiles(*root_), Expected(build, 2));
+    EXPECT_EQ(ApplianceFiles(*root_), Expected(build));
   }
 }
 
@@ -642,7 +639,7 @@ TEST_F(ServiceMigrationFlowTest, OnlyServiceStartAndAllRunTheSteps) {
   }
   MakeOldAppliance();
   EXPECT_EQ(RunConfig(2170, "all"), 0);
-  EXPECT_EQ(ApplianceFiles(*root_), Expected(2170, 1));
+  EXPECT_EQ(ApplianceFiles(*root_), Expected(2170));
 }
 
 TEST_F(ServiceMigrationFlowTest, StepsReportInTableOrder) {
@@ -690,7 +687,7 @@ TEST_F(ServiceMigrationFlowTest, AGlobalSectionLeftEmptyPassesEveryLaterBoot) {
   root_->Write("/usr/vemo/etc.defaults/smb.conf", "[global]\n\tmax protocol=smb2\n");
   root_->Write("/usr/vemo/etc/smb.conf",
                "[global]\n\tmax protocol=smb2\n[homes]\n\tbrowseable=no\n");
-  std::map<std::string, std::string> expected = Expected(9999, 1);
+  std::map<std::string, std::string> expected = Expected(9999);
   expected["/usr/vemo/etc.defaults/smb.conf"] = "[global]\n";
   expected["/usr/vemo/etc/smb.conf"] = "[global]\n[homes]\n\tbrowseable=no\n";
   for (int boot = 1; boot <= 3; ++boot) {
@@ -713,7 +710,7 @@ TEST_F(ServiceMigrationFlowTest, AFailingStepFailsTheRunAndTheOthersStillRun) {
   EXPECT_EQ(run.err,
             "updater: a migration step failed at before_service_start after build 2201; the "
             "system log names it, and the next boot runs it again\n");
-  std::map<std::string, std::string> expected = Expected(2201, 1);
+  std::map<std::string, std::string> expected = Expected(2201);
   for (auto file = expected.begin(); file != expected.end();) {
     file = file->first.rfind("/usr/local/etc/rc.d/", 0) == 0 ? expected.erase(file) : ++file;
   }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/appliance_file.h"
@@ -21,9 +22,19 @@ constexpr char kSiteName[] = "*.alt_port*";
 constexpr char kRule[] = "RewriteEngine on";
 constexpr char kInherit[] = "\nRewriteOptions Inherit";
 
+// Whether the option line follows `text` at `at`, whole.
+bool FollowedByInherit(std::string_view text, size_t at) {
+  const std::string_view rest = text.substr(at);
+  const std::string_view inherit = kInherit;
+  return rest.substr(0, inherit.size()) == inherit &&
+         (rest.size() == inherit.size() || rest[inherit.size()] == '\n' ||
+          rest[inherit.size()] == '\r');
+}
+
 // Puts a line "RewriteOptions Inherit" after every "RewriteEngine on" of the site file,
-// as "sed -i 's/RewriteEngine on/RewriteEngine on\nRewriteOptions Inherit/g'" does; the
-// file keeps its owner and mode. A file that cannot be edited is left as it is, and, as
+// as "sed -i 's/RewriteEngine on/RewriteEngine on\nRewriteOptions Inherit/g'" does, but
+// only where the line is not there yet, so that every later boot leaves the file as it
+// is; the file keeps its owner and mode. A file that cannot be edited is left as it is, and, as
 // sed's failure was for find, that is no failure of the step.
 void AddInherit(const std::string& appliance_path) {
   vemo::core::RewrittenFile file;
@@ -36,15 +47,21 @@ void AddInherit(const std::string& appliance_path) {
   if (file.file.ReadAll(&text) != 0) {
     return;
   }
-  // The rule holds no line break, so each of its places lies within one line.
+  // The rule holds no line break, so each of its places lies within one line. A rule
+  // already followed by the option line, as an earlier boot left it, keeps that one line.
   std::string edited;
   size_t from = 0;
+  bool added = false;
   for (size_t at; (at = text.find(kRule, from)) != std::string::npos;) {
     at += sizeof kRule - 1;
-    edited.append(text, from, at - from).append(kInherit);
+    edited.append(text, from, at - from);
+    if (!FollowedByInherit(text, at)) {
+      edited.append(kInherit);
+      added = true;
+    }
     from = at;
   }
-  if (from == 0) {
+  if (!added) {
     return;
   }
   edited.append(text, from, std::string::npos);

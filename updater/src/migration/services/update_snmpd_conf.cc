@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/appliance_file.h"
+#include "core/file_lines.h"
 #include "core/file_rewrite.h"
 #include "core/key_value.h"
 #include "core/log.h"
@@ -17,12 +18,28 @@ constexpr char kSnmpdConf[] = "/usr/vemo/etc/snmpd.conf";
 // The appliance's fixed read-only SNMP community, answered on the appliance itself only.
 constexpr char kCommunity[] = "vsnm";
 
-bool PutCommunityLine(std::FILE* out) {
-  return std::fprintf(out, "rocommunity %s localhost\n", kCommunity) > 0;
+// The community line without its line break.
+std::string CommunityLine() {
+  return std::string("rocommunity ") + kCommunity + " localhost";
 }
 
-// With SNMP running, the community line follows the configuration after a line break.
+bool PutCommunityLine(std::FILE* out) {
+  return std::fprintf(out, "%s\n", CommunityLine().c_str()) > 0;
+}
+
+// Whether the configuration holds the community line already, as an earlier boot added it.
+bool HasCommunity() {
+  char line[64] = {};
+  return VLIBCFileGetLine(kSnmpdConf, CommunityLine().c_str(), line, sizeof line,
+                          VLIBC_LINE_AT_START | VLIBC_LINE_AT_END) > 0;
+}
+
+// With SNMP running, the community line follows the configuration after a line break,
+// once: a later boot finds it there and adds nothing.
 bool AppendCommunity() {
+  if (HasCommunity()) {
+    return true;
+  }
   vemo::platform::File file =
       vemo::platform::File::OpenStream(vemo::platform::Path::Appliance(kSnmpdConf), "a");
   std::FILE* out = file ? file.Stream("a") : nullptr;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -460,7 +461,7 @@ TEST_F(FileLinesTest, RewritesSurviveKillsAtRandomMoments) {
   int entries = 0;
   auto enough = [&] { return counter + entries > kEnough && interrupted_rewrites > kEnough; };
   for (int round = 0; round < kKills || (round < 10 * kKills && !enough()); ++round) {
-    const size_t temp_before = TempFiles(path).size();
+    const std::vector<std::string> temp_before = TempFiles(path);
     const pid_t pid = start_child(1000000);
     ASSERT_GT(pid, 0);
     usleep(static_cast<useconds_t>(delay(random)));
@@ -472,7 +473,14 @@ TEST_F(FileLinesTest, RewritesSurviveKillsAtRandomMoments) {
     if (WIFSIGNALED(status)) {
       ++kills;
     }
-    interrupted_rewrites += static_cast<int>(TempFiles(path).size() - temp_before);
+    // A kill during a rewrite leaves its temporary file, until the next child's first
+    // rewrite removes it.
+    const std::vector<std::string> temp_after = TempFiles(path);
+    interrupted_rewrites += static_cast<int>(std::count_if(
+        temp_after.begin(), temp_after.end(), [&temp_before](const std::string& name) {
+          return std::find(temp_before.begin(), temp_before.end(), name) == temp_before.end();
+        }));
+    ASSERT_LE(temp_after.size(), temp_before.size() + 1) << "round " << round;
 
     const std::string content = root_.Read(path);
     const size_t at = content.rfind("counter=");

@@ -1,8 +1,11 @@
 // The atomic rewrite of a configuration file that is a symbolic link: the link stays,
 // its target (followed beneath the root) takes the new content, and nothing is left
-// beside either.
+// beside either. The temporary files that killed rewrites left beside a file go at its
+// next rewrite; those of rewrites still at work stay.
 #include "core/file_rewrite.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -145,6 +149,54 @@ TEST(FileRewriteTest, APowerCutAtEveryPointLeavesTheOldOrTheNewFileWhole) {
     }
     EXPECT_TRUE(ended);
   }
+}
+
+std::set<std::string> Names(const std::string& host_dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(host_dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(FileRewriteTest, TemporaryFilesOfKilledRewritesGoAtTheNextRewrite) {
+  TempRoot root;
+  ScopedSimulation simulation(root);
+  root.Write("/etc/x.conf", "old=1\n");
+  // Left by rewrites of x.conf that were killed before their rename.
+  root.Write("/etc/x.conf.Ab3dE9", "half");
+  root.Write("/etc/x.conf.000000", "");
+  // Not temporary files of x.conf: other lengths, other characters, other files.
+  const std::set<std::string> others = {"x.conf.Ab3dE", "x.conf.Ab3dE9Z", "x.conf.Ab-dE9",
+                                        "y.conf.Ab3dE9", "x.confAAb3dE9"};
+  for (const std::string& name : others) {
+    root.Write("/etc/" + name, "keep");
+  }
+  // A rewrite at work in another process holds its temporary file locked.
+  root.Write("/etc/x.conf.Live01", "live");
+  const int live = open(root.Host("/etc/x.conf.Live01").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    pause();
+    _exit(0);
+  }
+  ASSERT_GT(holder, 0);
+  close(live);
+
+  ASSERT_EQ(VLIBCFileReplaceContent("/etc/x.conf", "new=2\n", 6), 0);
+  EXPECT_EQ(root.Read("/etc/x.conf"), "new=2\n");
+  std::set<std::string> expected = others;
+  expected.insert({"x.conf", "x.conf.Live01"});
+  EXPECT_EQ(Names(root.Host("/etc")), expected);
+
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  // Once its process is gone, the next rewrite removes it too.
+  ASSERT_EQ(VLIBCFileReplaceContent("/etc/x.conf", "new=3\n", 6), 0);
+  expected.erase("x.conf.Live01");
+  EXPECT_EQ(Names(root.Host("/etc")), expected);
 }
 
 }  // namespace

@@ -723,5 +723,20 @@ TEST_F(ServiceMigrationFlowTest, AFailingStepFailsTheRunAndTheOthersStillRun) {
   EXPECT_THAT(log, HasSubstr("err\tupdater:N failed to update config for version: 2201\n"));
 }
 
+using ServiceRunTest = MigrationRunTest;
+
+// A boot cut while it rewrote the crontab left the temporary file beside it; the next
+// boot, which rewrites the crontab again, removes it.
+TEST_F(ServiceRunTest, TheNextBootRemovesTheTemporaryFilesOfACutOne) {
+  const std::map<std::string, std::string> before = ApplianceFiles(root_);
+  root_.Write("/etc/crontab.Q7z0Lp", "0 0 * * * root /usr/bin/vacu");
+  EXPECT_EQ(Migrate("before_service_start", 9999), 0) << StepLog();
+  std::map<std::string, std::string> files = ApplianceFiles(root_);
+  for (const char* run_file : {"/old/VERSION", "/var/log/vemoupdate.log"}) {
+    files.erase(run_file);
+  }
+  EXPECT_EQ(files, before);
+}
+
 }  // namespace
 }  // namespace vemo::testing

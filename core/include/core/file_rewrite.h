@@ -5,6 +5,11 @@
 // and a failure leaves the old file untouched. A scratch file that only its own process
 // reads, and that no power cut needs to find whole, may skip both syncs.
 //
+// The temporary file stays locked (flock) until it has its name. A rewrite removes the
+// temporary files beside its file that no process holds locked: those of rewrites whose
+// process was killed or lost its power before the rename, and those that a failed rename
+// kept.
+//
 // A file that is a symbolic link stays one: the rewrite follows the link (beneath the
 // root, as every appliance path is followed) and replaces its target, with the temporary
 // file beside the target, so the link and the files around it keep their names.
@@ -36,7 +41,8 @@ class FileRewrite {
   FileRewrite& operator=(const FileRewrite&) = delete;
 
   // Creates the temporary file beside `path` (beside the target of its last symbolic
-  // link) and opens it for writing. Returns false after recording 0x0900.
+  // link), locks it and opens it for writing, then removes the temporary files left
+  // beside it. Returns false after recording 0x0900.
   bool Begin(const platform::Path& path);
 
   // The temporary file's stream, for the new content.
@@ -60,8 +66,8 @@ class FileRewrite {
   bool CommitNew(const struct stat& st);
 
  private:
-  // Flushes, syncs (unless kUnsynced), sets owner, group and mode and closes; false after
-  // recording 0x0B00.
+  // Flushes, sets owner, group and mode and syncs (unless kUnsynced); the file stays
+  // open and locked. false after recording 0x0B00.
   bool Finish(const struct stat& st);
   // Syncs the target's folder (unless kUnsynced); false after recording 0x0B00.
   bool SyncFolder();

@@ -2,8 +2,10 @@
 // process against a simulated root; the updater's configuration flow runs as the
 // appliance's boot runs it, with the process's TZ and the simulation's clock set, and
 // its files are compared byte for byte.
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -300,7 +302,7 @@ TEST_F(TimeStepTest, NtpConfKeepsOnePreferredServerAtTheEnd) {
       {"a 200-character server line", "driftfile /x\n" + kLong + "\nserver 10.0.0.2\n",
        kLong + "\nserver 10.0.0.2\n",
        "err\tupdater_lib:N Failed to get server line in /etc/ntp.conf.[0x0100 "
-       "file_get_line:N]\n"},
+       "updater_lib:N]\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,6 +317,37 @@ TEST_F(TimeStepTest, NtpConfKeepsOnePreferredServerAtTheEnd) {
     EXPECT_EQ(root_.Read(VEMO_NTP_CONF), c.after);
     EXPECT_EQ(TakeLog(), c.log);
   }
+}
+
+// The file is replaced once, whole: a boot cut at any moment of the step finds the old
+// file or the new one, and the boot after it keeps the same preferred server. Edited line
+// by line, a cut after the first server line went made the next boot prefer the second.
+TEST_F(TimeStepTest, NtpConfIsReplacedInOneRewrite) {
+  root_.Write(VEMO_NTP_CONF,
+              "driftfile /var/lib/ntp/drift\nlogfile /var/log/ntp.log\nserver 0.pool.ntp.org "
+              "iburst\nserver 1.pool.ntp.org iburst\nserver 10.0.0.1\nfudge 127.127.1.0\n"
+              "includefile /etc/ntp.conf.pool\n");
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, root_.Host("/etc").c_str(), IN_MOVED_TO | IN_MODIFY), 0);
+  EXPECT_EQ(UpdateNtpConf(), 0);
+  // Every new content that "ntp.conf" took: renamed into place, or written in place.
+  int renames = 0;
+  int writes = 0;
+  alignas(struct inotify_event) char events[16384];
+  for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+      if (event->len > 0 && std::string(event->name) == "ntp.conf") {
+        ++((event->mask & IN_MOVED_TO) != 0 ? renames : writes);
+      }
+      at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+    }
+  }
+  close(watch);
+  EXPECT_EQ(renames, 1);
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(root_.Read(VEMO_NTP_CONF), "server 0.pool.ntp.org iburst prefer\n");
 }
 
 TEST_F(TimeStepTest, NtpConfStepRemovesTheNtpdateCrontabLineWithoutNtpConf) {

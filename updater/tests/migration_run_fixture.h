@@ -10,6 +10,9 @@
 #ifndef VEMO_UPDATER_TESTS_MIGRATION_RUN_FIXTURE_H_
 #define VEMO_UPDATER_TESTS_MIGRATION_RUN_FIXTURE_H_
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,6 +36,27 @@ std::string WithBaseline(const std::string& path, std::string_view lines);
 // Every regular file beneath the root with its contents, but those in "/tmp" (the named
 // locks, the updater's progress file) and the simulation's own.
 std::map<std::string, std::string> ApplianceFiles(const TempRoot& root);
+
+// For its lifetime, the programs this process starts cannot make a file longer than
+// `bytes`: a write beyond it fails, as on a disk without room for it.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    const struct rlimit limit = {bytes, old_.rlim_max};
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  void (*handler_)(int);
+  struct rlimit old_ = {};
+};
 
 class MigrationRunTest : public ::testing::Test {
  protected:

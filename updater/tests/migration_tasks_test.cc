@@ -15,6 +15,7 @@
 #include "migration/tasks/disk_path.h"
 #include "migration/tasks/shell_text.h"
 #include "migration/tasks/task_steps.h"
+#include "migration_run_fixture.h"
 #include "step_fixture.h"
 #include "test_root.h"
 
@@ -135,26 +136,6 @@ TEST_F(TaskStepTest, SmartSchedulesBecomeTasks) {
   EXPECT_EQ(TakeLog(), "");
 }
 
-// Lets the process write files only up to `bytes` long for its lifetime: a longer write
-// fails (EFBIG) instead of ending the process.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit limit = {bytes, old_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~ScopedFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  struct rlimit old_ = {};
-  sighandler_t old_handler_;
-};
-
 TEST_F(TaskStepTest, SmartLinesNotConvertedStayForTheNextBoot) {
   const std::string kConverted = "/dev/sda\tquick\t7f\t3:00\n/dev/sdb\tquick\t7f\t4:00\n";
   const std::string kRest = "/dev/sdc\tquick\t7f\t5:00\ngarbage\n/dev/sdd\tquick\t7f\t6:00";
@@ -258,10 +239,11 @@ TEST_F(TaskStepTest, PowerOffLinesBecomeFeasibilityChecks) {
               "0\t4\t*\t*\t*\troot\t/usr/bin/other\n"
               "30\t23\t*\t*\t*\troot\t/sbin/poweroff\n");
   EXPECT_EQ(UpdatePowerOffTask(), 0);
+  // Each line is turned into the check's in its place, in one rewrite.
   EXPECT_EQ(root_.Read(kCrontab),
             "SHELL=/bin/sh\n"
-            "0\t4\t*\t*\t*\troot\t/usr/bin/other\n"
             "0\t22\t*\t*\t1,5\troot\t/usr/vemo/bin/vemo_poweroff_feasible_check\n"
+            "0\t4\t*\t*\t*\troot\t/usr/bin/other\n"
             "30\t23\t*\t*\t*\troot\t/usr/vemo/bin/vemo_poweroff_feasible_check\n");
   EXPECT_EQ(UpdatePowerOffTask(), 0);
   EXPECT_EQ(TakeLog(), "");
@@ -273,6 +255,29 @@ TEST_F(TaskStepTest, PowerOffLinesBecomeFeasibilityChecks) {
   EXPECT_EQ(UpdatePowerOffTask(), -1);
   EXPECT_EQ(root_.Read(kCrontab), kOdd);
   EXPECT_THAT(TakeLog(), HasSubstr("err\tupdater_lib:N Failed to get poweroff task\n"));
+}
+
+using PowerOffRunTest = MigrationRunTest;
+
+// A disk without room for the converted line: the crontab stays whole, and the boot after
+// room was made converts the line once. Appended first, the check's line was cut short
+// and stayed in the crontab beside the line that replaced it.
+TEST_F(PowerOffRunTest, AFullDiskLeavesTheCrontabWholeAndTheNextBootConvertsOnce) {
+  // A comment makes the crontab far longer than every other file the run writes.
+  const std::string kComment = "# " + std::string(16384, '-') + "\n";
+  const std::string kPowerOff = "0\t23\t*\t*\t1,2,3,4,5\troot\t/sbin/poweroff\n";
+  root_.Write(kCrontab, kComment + kPowerOff);
+  {
+    // Room for the crontab as it is, not for the check's longer line.
+    ScopedFileSizeLimit limit(kComment.size() + kPowerOff.size() + 10);
+    EXPECT_EQ(Migrate("before_service_start", 3174), 255);
+  }
+  EXPECT_EQ(root_.Read(kCrontab), kComment + kPowerOff);
+  EXPECT_THAT(StepLog(), HasSubstr("err\tupdater_lib:N Failed to move poweroff task "));
+  EXPECT_EQ(Migrate("before_service_start", 3174), 0) << StepLog();
+  EXPECT_EQ(
+      root_.Read(kCrontab),
+      kComment + "0\t23\t*\t*\t1,2,3,4,5\troot\t/usr/vemo/bin/vemo_poweroff_feasible_check\n");
 }
 
 }  // namespace

@@ -3,12 +3,10 @@
 // appliance's boot runs it, with the process's TZ and the simulation's clock set, and
 // its files are compared byte for byte.
 #include <sys/inotify.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -50,27 +48,6 @@ void WriteZones(const TempRoot& root) {
 }
 
 using TimeStepTest = StepTest;
-
-// For its lifetime, the programs this process starts cannot make a file longer than
-// `bytes`: a write beyond it fails, as on a disk without room for it.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    const struct rlimit limit = {bytes, old_.rlim_max};
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  }
-  ~ScopedFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, handler_);
-  }
-  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
- private:
-  void (*handler_)(int);
-  struct rlimit old_ = {};
-};
 
 TEST_F(TimeStepTest, ZoneGetReportsTheSizeItNeeds) {
   root_.Write(VEMO_INFO_FILE, "timezone=\"Amsterdam\"\n");

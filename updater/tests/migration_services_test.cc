@@ -738,5 +738,35 @@ TEST_F(ServiceRunTest, TheNextBootRemovesTheTemporaryFilesOfACutOne) {
   EXPECT_EQ(files, before);
 }
 
+// A disk without room for the copies: the old certificate and the mail configuration stay
+// whole, no copy is left empty or cut short, the failure names the disk's error, and the
+// boot after room was made ends as an uninterrupted one.
+TEST_F(ServiceRunTest, CopiesThatFindNoRoomLeaveNoFileBehind) {
+  // Longer than every other file the run writes.
+  const std::string kCert = std::string(16384, 'C') + "\n";
+  const std::string kMainCf = std::string(16384, 'm') + "\n";
+  root_.Write("/usr/vemo/apache/conf/server-ca.crt", kCert);
+  root_.Write("/usr/vemo/postcentral/etc/main.cf", kMainCf);
+  root_.Write("/usr/vemo/postcentral/etc/aliases", "postmaster: root\n");
+  {
+    ScopedFileSizeLimit limit(8192);
+    EXPECT_EQ(Migrate("before_service_start", 2170), 255);
+  }
+  EXPECT_THAT(StepLog(),
+              HasSubstr("'/bin/cp' '/usr/vemo/apache/conf/server-ca.crt' "
+                        "'/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt' failed.(errno:27/"
+                        "File too large)\n"));
+  EXPECT_EQ(root_.Read("/usr/vemo/apache/conf/server-ca.crt"), kCert);
+  EXPECT_EQ(root_.Read("/usr/vemo/postcentral/etc/main.cf"), kMainCf);
+  EXPECT_FALSE(root_.Exists("/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt"));
+  EXPECT_FALSE(root_.Exists("/usr/vemo/etc/packages/Mailkeeper/OldConf/main.cf"));
+  EXPECT_EQ(root_.Read("/usr/vemo/etc/packages/Mailkeeper/OldConf/aliases"), "postmaster: root\n");
+
+  EXPECT_EQ(Migrate("before_service_start", 2170), 0) << StepLog();
+  EXPECT_EQ(root_.Read("/usr/vemo/etc/ssl/ssl.intercrt/server-ca.crt"), kCert);
+  EXPECT_FALSE(root_.Exists("/usr/vemo/apache/conf/server-ca.crt"));
+  EXPECT_EQ(root_.Read("/usr/vemo/etc/packages/Mailkeeper/OldConf/main.cf"), kMainCf);
+}
+
 }  // namespace
 }  // namespace vemo::testing

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -64,10 +65,14 @@ void RemoveLeftTemps(const platform::Path& target, const platform::Path& own) {
 }  // namespace
 
 FileRewrite::~FileRewrite() {
+  // The clean-up after a failure keeps errno as the failure left it, for the caller's
+  // message.
+  const int error = errno;
   if (remove_temp_) {
     platform::RemoveFile(temp_);
   }
   out_.Close();
+  errno = error;
 }
 
 bool FileRewrite::Begin(const platform::Path& path) {

@@ -353,6 +353,10 @@ class PowerLoss {
 
   void BringBack(const FolderNames& folder) {
     const std::string dir = Host(folder.path);
+    struct stat folder_st;
+    if (lstat(dir.c_str(), &folder_st) != 0 || !S_ISDIR(folder_st.st_mode)) {
+      return;  // removed by a program outside the model, at once and for good
+    }
     for (const auto& [name, state] : folder.names) {
       const std::string path = dir + "/" + name;
       struct stat st;

@@ -252,6 +252,22 @@ TEST(SimDiskTest, NothingPendingChangesNothingButTmp) {
   EXPECT_EQ(Tree(root), expected);
 }
 
+// A program the system starts changes files outside the model, at once and for good: a
+// folder it removes stays removed, whatever names the system changed in it before.
+TEST(SimDiskTest, AFolderAProgramRemovedStaysRemoved) {
+  TempRoot root;
+  root.Write("/volume1/backup/manifest", "m");
+  root.Write("/volume1/backup/mtd1", "1");
+  {
+    testing::ScopedSimulation simulation(root);
+    ASSERT_EQ(RemoveFile(At("/volume1/backup/manifest")), 0);
+    ASSERT_EQ(WriteFile("/volume1/backup/new", "n", O_CREAT), 0);
+  }
+  std::filesystem::remove_all(root.Host("/volume1/backup"));  // as "rm -rf" would
+  root.PowerCut();
+  EXPECT_EQ(Tree(root), (std::map<std::string, std::string>{{"/volume1", "0755/"}}));
+}
+
 // Boot copies the task store to its working copy in "/tmp", as the appliance does.
 TEST(SimDiskTest, BootCopiesTheTaskStore) {
   TempRoot root;

@@ -16,13 +16,19 @@ int SyncPower(long) {
 
 }  // namespace
 
-const BackendStore kScheduleStore = {VEMO_SCHED_CONF_TMP, vemoschedule_set_by_id, SyncTaskLine};
-const BackendStore kPowerStore = {VEMO_POWER_SCHED_CONF, vemoautopower_set_by_id, SyncPower};
+const BackendStore kScheduleStore = {VEMO_SCHED_CONF_TMP, vemoschedule_set_by_id, SyncTaskLine,
+                                     RemoveTaskLine};
+const BackendStore kPowerStore = {VEMO_POWER_SCHED_CONF, vemoautopower_set_by_id, SyncPower,
+                                  nullptr};
 
 int StoreAndSync(const BackendStore& store, long id, const VEMO_SCHED_TASK* task,
                  const char* sync_failed, const char* source) {
   core::StoreLock lock(store.path);
   if (!lock.ok()) {
+    return -1;
+  }
+  if (task == nullptr && store.release != nullptr && store.release(id) != 0) {
+    Log(LOG_ERR, "%s:%d %s " VEMO_ERROR_FORMAT, source, __LINE__, sync_failed, VEMO_ERROR_ARGS);
     return -1;
   }
   const int changed = store.set_by_id(id, task);

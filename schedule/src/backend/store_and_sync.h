@@ -12,10 +12,13 @@ struct BackendStore {
   const char* path;  // the store, whose lock file is beside it
   int (*set_by_id)(long id, const VEMO_SCHED_TASK* task);
   int (*sync)(long id);  // brings the system in line with the change of `id`
+  // Before `id` is removed from the store: takes away what the system does with it, so
+  // that no power loss leaves the system using an entry no longer stored (may be null).
+  int (*release)(long id);
 };
 
-// Writes `task` under `id` (or removes `id` when the task is NULL), then synchronises
-// unless there was nothing to remove. 1 changed, 0 nothing to remove, -1 after logging
+// Writes `task` under `id` (or releases and removes `id` when the task is NULL), then
+// synchronises unless there was nothing to remove. 1 changed, 0 nothing to remove, -1 after logging
 // "set task failed" or `sync_failed` with `source`.
 int StoreAndSync(const BackendStore& store, long id, const VEMO_SCHED_TASK* task,
                  const char* sync_failed, const char* source);

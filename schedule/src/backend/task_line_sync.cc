@@ -59,15 +59,11 @@ bool NewLine(long id, std::vector<TaskLine>* line) {
 
 }  // namespace
 
-int SyncTaskLine(long id) {
-  core::StoreLock store_lock(VEMO_SCHED_CONF_TMP);
-  if (!store_lock.ok()) {
-    return -1;
-  }
-  std::vector<TaskLine> line;
-  if (!NewLine(id, &line)) {
-    return -1;
-  }
+namespace {
+
+// Puts `line` (none or one) in the place of the crontab line of task `id`, keeping the
+// task lines ordered by ID, then signals the cron daemon. 0, or -1 after logging.
+int ReplaceTaskLine(long id, std::vector<TaskLine> line) {
   const bool written = RewriteTaskLines([id, &line](std::vector<TaskLine>* lines) {
     lines->erase(std::remove_if(lines->begin(), lines->end(),
                                 [id](const TaskLine& kept) { return kept.id == id; }),
@@ -89,6 +85,24 @@ int SyncTaskLine(long id) {
     Log(LOG_ERR, "%s:%d Failed to hup crond.", kSource, __LINE__);
   }
   return 0;
+}
+
+}  // namespace
+
+int SyncTaskLine(long id) {
+  core::StoreLock store_lock(VEMO_SCHED_CONF_TMP);
+  if (!store_lock.ok()) {
+    return -1;
+  }
+  std::vector<TaskLine> line;
+  if (!NewLine(id, &line)) {
+    return -1;
+  }
+  return ReplaceTaskLine(id, std::move(line));
+}
+
+int RemoveTaskLine(long id) {
+  return ReplaceTaskLine(id, {});
 }
 
 }  // namespace vemo::schedule

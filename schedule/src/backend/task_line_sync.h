@@ -12,6 +12,11 @@ namespace vemo::schedule {
 // 0, or -1 after logging.
 int SyncTaskLine(long id);
 
+// Removes the crontab line of task `id`, whatever the store holds, then signals the cron
+// daemon: a task is removed from the crontab before the store, so that no power loss
+// leaves a line that runs a task no longer stored. 0, or -1 after logging.
+int RemoveTaskLine(long id);
+
 }  // namespace vemo::schedule
 
 #endif  // VEMO_SCHEDULE_BACKEND_TASK_LINE_SYNC_H_

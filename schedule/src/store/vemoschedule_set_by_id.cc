@@ -101,11 +101,13 @@ int NewContent(bool stored, const char* section, VEMO_SZ_HASH* hash, Content* co
   return 1;
 }
 
-// Makes the content the whole of the store copy `path`; false after logging.
-bool WriteCopy(const char* path, const Content& content) {
+// Makes the content the whole of the store copy `path`, synced or not; false after
+// logging.
+bool WriteCopy(const char* path, const Content& content,
+               vemo::core::FileRewrite::Durability durability) {
   const std::string& text = content.text();
   if (vemo::core::FileReplaceContent(path, text.data(), static_cast<int>(text.size()),
-                                     vemo::core::FileRewrite::kSynced) != 0) {
+                                     durability) != 0) {
     vemo::Log(LOG_ERR, "%s:%d Write sched conf failed. [%s] " VEMO_ERROR_FORMAT, kSource, __LINE__,
               path, VEMO_ERROR_ARGS);
     return false;
@@ -143,8 +145,11 @@ int vemoschedule_set_by_id(long id, const VEMO_SCHED_TASK* pTask) {
   if (changed <= 0) {
     return changed;
   }
-  // The persistent copy first: a change that reached the working copy is never lost.
-  if (!WriteCopy(VEMO_SCHED_CONF, content) || !WriteCopy(VEMO_SCHED_CONF_TMP, content)) {
+  // The persistent copy first, synced: a change that reached the working copy is never
+  // lost. The working copy lives in "/tmp", memory that a power loss empties: a sync
+  // would keep nothing.
+  if (!WriteCopy(VEMO_SCHED_CONF, content, vemo::core::FileRewrite::kSynced) ||
+      !WriteCopy(VEMO_SCHED_CONF_TMP, content, vemo::core::FileRewrite::kUnsynced)) {
     return -1;
   }
   return 1;

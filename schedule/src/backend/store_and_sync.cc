@@ -1,25 +1,17 @@
 #include "backend/store_and_sync.h"
 
-#include "backend/task_line_sync.h"
+#include "backend/remove_task_line.h"
 
 #include "core/lock_file.h"
 #include "core/log.h"
 #include "schedule/backend.h"
 
 namespace vemo::schedule {
-namespace {
 
-// The power schedule is brought in line as a whole.
-int SyncPower(long) {
-  return vemoautopower_sync();
-}
-
-}  // namespace
-
-const BackendStore kScheduleStore = {VEMO_SCHED_CONF_TMP, vemoschedule_set_by_id, SyncTaskLine,
+const BackendStore kScheduleStore = {VEMO_SCHED_CONF_TMP, vemoschedule_set_by_id, vemoschedule_sync,
                                      RemoveTaskLine};
-const BackendStore kPowerStore = {VEMO_POWER_SCHED_CONF, vemoautopower_set_by_id, SyncPower,
-                                  nullptr};
+const BackendStore kPowerStore = {VEMO_POWER_SCHED_CONF, vemoautopower_set_by_id,
+                                  vemoautopower_sync, nullptr};
 
 int StoreAndSync(const BackendStore& store, long id, const VEMO_SCHED_TASK* task,
                  const char* sync_failed, const char* source) {
@@ -40,7 +32,7 @@ int StoreAndSync(const BackendStore& store, long id, const VEMO_SCHED_TASK* task
   if (changed == 0 && task == nullptr) {
     return 0;
   }
-  if (store.sync(id) != 0) {
+  if (store.sync() != 0) {
     Log(LOG_ERR, "%s:%d %s " VEMO_ERROR_FORMAT, source, __LINE__, sync_failed, VEMO_ERROR_ARGS);
     return -1;
   }

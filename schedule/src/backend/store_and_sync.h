@@ -11,7 +11,9 @@ namespace vemo::schedule {
 struct BackendStore {
   const char* path;  // the store, whose lock file is beside it
   int (*set_by_id)(long id, const VEMO_SCHED_TASK* task);
-  int (*sync)(long id);  // brings the system in line with the change of `id`
+  // Brings the system in line with the store as a whole, so that a change that a power
+  // loss cut short between the store and the system is mended by the next one.
+  int (*sync)(void);
   // Before `id` is removed from the store: takes away what the system does with it, so
   // that no power loss leaves the system using an entry no longer stored (may be null).
   int (*release)(long id);

@@ -1,14 +1,68 @@
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "backend/crontab_task_lines.h"
 #include "core/error.h"
+#include "core/file_status.h"
 #include "core/lock_file.h"
 #include "core/log.h"
+#include "core/section_reader.h"
 #include "crontab/crond_signal.h"
 #include "schedule/backend.h"
+#include "store/stored_task.h"
 
 namespace {
+
 constexpr char kSource[] = "vemoschedule_sync";
+// The conversions of the store's sections log as the listing does.
+constexpr char kListSource[] = "vemoschedule_list_get";
+
+struct FreeTask {
+  void operator()(VEMO_SCHED_TASK* task) const { VEMOSchedTaskFree(task); }
+};
+using Task = std::unique_ptr<VEMO_SCHED_TASK, FreeTask>;
+
+enum class Lines {
+  kMade,
+  kStoreFailed,  // the store cannot be read (logged by the caller)
+  kLineFailed,   // a line does not fit its buffer (0x0B00)
+};
+
+// The task lines of every stored task, ordered by ID, made from one section at a time.
+Lines StoreTaskLines(std::vector<vemo::schedule::TaskLine>* lines) {
+  if (VLIBCFileExist(VEMO_SCHED_CONF_TMP) != 1) {
+    return Lines::kMade;
+  }
+  bool line_failed = false;
+  const bool read = vemo::core::ForEachSection(
+      VEMO_SCHED_CONF_TMP, [&](const std::string& name, vemo::core::SzHash* entries) {
+        PVEMO_SCHED_TASK read_task = nullptr;
+        switch (
+            vemo::schedule::ReadStoredTask(name.c_str(), entries->get(), kListSource, &read_task)) {
+          case vemo::schedule::StoredTask::kTask:
+            break;
+          case vemo::schedule::StoredTask::kNoTask:
+            return true;
+          case vemo::schedule::StoredTask::kFailed:
+            return false;
+        }
+        const Task task(read_task);
+        line_failed = !vemo::schedule::AddTaskLine(*task, lines);
+        return !line_failed;
+      });
+  if (line_failed) {
+    return Lines::kLineFailed;
+  }
+  if (!read) {
+    return Lines::kStoreFailed;
+  }
+  std::stable_sort(lines->begin(), lines->end(),
+                   [](const auto& a, const auto& b) { return a.id < b.id; });
+  return Lines::kMade;
+}
+
 }  // namespace
 
 int vemoschedule_sync(void) {
@@ -18,29 +72,18 @@ int vemoschedule_sync(void) {
   if (!store_lock.ok()) {
     return -1;
   }
-  PVEMO_SCHED_TASK tasks = nullptr;
-  if (vemoschedule_list_get(&tasks, nullptr) < 0) {
+  std::vector<vemo::schedule::TaskLine> made;
+  const Lines result = StoreTaskLines(&made);
+  if (result == Lines::kStoreFailed) {
     vemo::Log(LOG_ERR, "%s:%d get task list failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
               VEMO_ERROR_ARGS);
     return -1;
   }
-  if (VEMOSchedTaskListSort(&tasks, "id", 1) != 0) {
-    vemo::Log(LOG_ERR, "%s:%d failed to sort task list. " VEMO_ERROR_FORMAT, kSource, __LINE__,
-              VEMO_ERROR_ARGS);
-    VEMOSchedTaskListFree(&tasks);
-    return -1;
-  }
   // Every task line is made anew from the store.
-  const bool written = vemo::schedule::RewriteTaskLines([tasks](auto* lines) {
-    lines->clear();
-    for (const VEMO_SCHED_TASK* task = tasks; task != nullptr; task = task->Next) {
-      if (!vemo::schedule::AddTaskLine(*task, lines)) {
-        return false;
-      }
-    }
-    return true;
+  const bool written = vemo::schedule::RewriteTaskLines([&](auto* lines) {
+    *lines = std::move(made);
+    return result == Lines::kMade;
   });
-  VEMOSchedTaskListFree(&tasks);
   if (!written) {
     vemo::Log(LOG_ERR, "%s:%d sync task list failed. " VEMO_ERROR_FORMAT, kSource, __LINE__,
               VEMO_ERROR_ARGS);

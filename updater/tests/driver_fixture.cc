@@ -1,8 +1,8 @@
 #include "driver_fixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include <chrono>
 
 namespace vemo::testing {
 namespace {
@@ -111,31 +111,41 @@ std::string DriverTest::Log() const {
   return Without(root_.Syslog(), root_.root());
 }
 
-ProgressWatch::ProgressWatch(const TempRoot& root)
-    : path_(root.Host("/tmp/update.progress")), thread_([this] {
-        while (!stop_) {
-          Sample();
-          std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-      }) {}
+ProgressWatch::ProgressWatch(const TempRoot& root) : path_(root.Host("/tmp/update.progress")) {
+  unlink(path_.c_str());
+  EXPECT_EQ(mkfifo(path_.c_str(), 0644), 0) << path_;
+  reader_.reset(open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  EXPECT_GE(reader_.get(), 0) << path_;
+}
 
 ProgressWatch::~ProgressWatch() {
   Stop();
 }
 
-void ProgressWatch::Sample() {
-  std::string record = ReadHostFile(path_);
-  record = record.substr(0, record.rfind(':'));
-  if (!record.empty() && (records_.empty() || records_.back() != record)) {
-    records_.push_back(record);
-  }
-}
-
 std::vector<std::string> ProgressWatch::Stop() {
-  stop_ = true;
-  if (thread_.joinable()) {
-    thread_.join();
-    Sample();  // the record written last
+  if (reader_.get() < 0) {
+    return records_;
+  }
+  std::string written;
+  char buffer[4096];
+  for (ssize_t n; (n = read(reader_.get(), buffer, sizeof buffer)) > 0;) {
+    written.append(buffer, static_cast<size_t>(n));
+  }
+  reader_.reset();
+  unlink(path_.c_str());  // no later writer waits for a reader
+  // Records are "<phase>:<value>:" padded with blanks.
+  for (size_t at = written.find_first_not_of(' '); at != std::string::npos;
+       at = written.find_first_not_of(' ', at)) {
+    const size_t colon = written.find(':', at);
+    const size_t end = colon == std::string::npos ? colon : written.find(':', colon + 1);
+    const std::string record = written.substr(at, end - at);
+    if (records_.empty() || records_.back() != record) {
+      records_.push_back(record);
+    }
+    if (end == std::string::npos) {
+      break;
+    }
+    at = end + 1;
   }
   return records_;
 }

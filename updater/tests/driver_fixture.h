@@ -10,14 +10,13 @@
 #ifndef VEMO_UPDATER_TESTS_DRIVER_FIXTURE_H_
 #define VEMO_UPDATER_TESTS_DRIVER_FIXTURE_H_
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/handles.h"
 #include "test_root.h"
 
 namespace vemo::testing {
@@ -58,21 +57,20 @@ class DriverTest : public ::testing::Test {
   std::string saved_cwd_;
 };
 
-// Collects every distinct progress record ("C:35") written while it lives.
+// Collects every progress record ("C:35") written while it lives, a record equal to the
+// one before it once: "/tmp/update.progress" is a FIFO meanwhile, so that no record goes
+// unseen however briefly it stood.
 class ProgressWatch {
  public:
   explicit ProgressWatch(const TempRoot& root);
   ~ProgressWatch();
-  // Stops watching and returns the records in the order seen.
+  // Stops watching and returns the records in the order written.
   std::vector<std::string> Stop();
 
  private:
-  void Sample();
-
   std::string path_;
-  std::atomic<bool> stop_{false};
+  platform::UniqueFd reader_;
   std::vector<std::string> records_;
-  std::thread thread_;
 };
 
 }  // namespace vemo::testing

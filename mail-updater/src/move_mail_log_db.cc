@@ -22,8 +22,8 @@ int MoveMailLogDB(void) {
   vemo::platform::MakeDirectory(new_path.Parent(), 0755);
   vemo::platform::SyncDirectory(new_path.Parent().Parent());
   // The root may hold blanks or quotes: each path stands as one quoted word.
-  std::string command = "mv " + vemo::platform::ShellQuote(old_path.str()) +
-                        " " + vemo::platform::ShellQuote(new_path.str());
+  std::string command = "mv " + vemo::platform::ShellQuote(old_path.str()) + " " +
+                        vemo::platform::ShellQuote(new_path.str());
   if (vemo::platform::Env::Current()->System(command) < 0) {
     std::fprintf(stderr,
                  "mail-updater: moving the mail log database to %s failed: the shell "

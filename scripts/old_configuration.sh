@@ -1,6 +1,7 @@
 # The configuration of an older build (build 2000) in a simulated appliance root, for the
 # configuration flow at boot, and the mail package's log database of its older layout:
-# sourced by scripts/demo, scripts/bench (the migration's timing) and scripts/crash_check.
+# sourced by scripts/demo, scripts/bench (the migration's timing), scripts/crash_check and
+# the mail conversion's benchmark.
 
 # Writes the configuration of an older build into the appliance root ROOT: a crontab
 # with the obsolete lines, leftover files, the web server's CA certificate at its old
@@ -81,10 +82,10 @@ EOF2
   echo "now=2024-07-01 06:30" >>"$root/.sim.conf"
 }
 
-# Writes the mail package's log database of the older layout to FILE: the log table,
-# its six indexes and three messages.
-write_mail_log_database() {
-  sqlite3 "$1" <<'SQL'
+# The statements that make the mail package's log table of the older layout and its six
+# indexes.
+mail_log_schema() {
+  cat <<'SQL'
 CREATE TABLE mail_log_table (queue_id TEXT, date INTEGER, mail_from TEXT, mail_to TEXT,
                              size INTEGER, status INTEGER);
 CREATE INDEX queue_index ON mail_log_table (queue_id);
@@ -93,8 +94,18 @@ CREATE INDEX from_index ON mail_log_table (mail_from);
 CREATE INDEX to_index ON mail_log_table (mail_to);
 CREATE INDEX size_index ON mail_log_table (size);
 CREATE INDEX status_index ON mail_log_table (status);
+SQL
+}
+
+# Writes the mail package's log database of the older layout to FILE: the log table,
+# its six indexes and three messages.
+write_mail_log_database() {
+  {
+    mail_log_schema
+    cat <<'SQL'
 INSERT INTO mail_log_table VALUES ('4B7C21A0F3', 1765780000, 'ann@example.com', 'bob@example.com', 2048, 0);
 INSERT INTO mail_log_table VALUES ('4B7C21A0F4', 1765780060, 'bob@example.com', 'ann@example.com', 10240, 0);
 INSERT INTO mail_log_table VALUES ('4B7C21A0F5', 1765780120, 'list@example.org', 'ann@example.com', 512, 1);
 SQL
+  } | sqlite3 "$1"
 }

@@ -4,6 +4,7 @@
 # Usage: mail-updater/bench/convert_bench.sh [BUILD_DIR] [ROWS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. scripts/old_configuration.sh
 build=${1:-build}
 rows=${2:-1000000}
 work=$(mktemp -d)
@@ -13,20 +14,15 @@ root=$work/root
 db=$root/var/packages/Mailkeeper/target/etc/maillog/maillog.db
 mkdir -p "$(dirname "$db")"
 echo "making an old-form database of $rows rows"
-sqlite3 "$work/old.db" <<SQL
-CREATE TABLE mail_log_table (queue_id TEXT, date INTEGER, mail_from TEXT, mail_to TEXT,
-                             size INTEGER, status INTEGER);
-CREATE INDEX queue_index ON mail_log_table (queue_id);
-CREATE INDEX date_index ON mail_log_table (date);
-CREATE INDEX from_index ON mail_log_table (mail_from);
-CREATE INDEX to_index ON mail_log_table (mail_to);
-CREATE INDEX size_index ON mail_log_table (size);
-CREATE INDEX status_index ON mail_log_table (status);
+{
+  mail_log_schema
+  cat <<SQL
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows)
 INSERT INTO mail_log_table
   SELECT printf('%010X', i), 1700000000 + i, 'user' || (i % 997) || '@example.com',
          'rcpt' || (i % 1013) || '@example.org', 100 + i % 65536, i % 3 FROM n;
 SQL
+} | sqlite3 "$work/old.db"
 cp "$work/old.db" "$db"
 cp "$work/old.db" "$work/copy.db"
 

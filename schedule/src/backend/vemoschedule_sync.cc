@@ -5,10 +5,8 @@
 
 #include "backend/crontab_task_lines.h"
 #include "core/error.h"
-#include "core/file_status.h"
 #include "core/lock_file.h"
 #include "core/log.h"
-#include "core/section_reader.h"
 #include "crontab/crond_signal.h"
 #include "schedule/backend.h"
 #include "store/stored_task.h"
@@ -32,26 +30,12 @@ enum class Lines {
 
 // The task lines of every stored task, ordered by ID, made from one section at a time.
 Lines StoreTaskLines(std::vector<vemo::schedule::TaskLine>* lines) {
-  if (VLIBCFileExist(VEMO_SCHED_CONF_TMP) != 1) {
-    return Lines::kMade;
-  }
   bool line_failed = false;
-  const bool read = vemo::core::ForEachSection(
-      VEMO_SCHED_CONF_TMP, [&](const std::string& name, vemo::core::SzHash* entries) {
-        PVEMO_SCHED_TASK read_task = nullptr;
-        switch (
-            vemo::schedule::ReadStoredTask(name.c_str(), entries->get(), kListSource, &read_task)) {
-          case vemo::schedule::StoredTask::kTask:
-            break;
-          case vemo::schedule::StoredTask::kNoTask:
-            return true;
-          case vemo::schedule::StoredTask::kFailed:
-            return false;
-        }
-        const Task task(read_task);
-        line_failed = !vemo::schedule::AddTaskLine(*task, lines);
-        return !line_failed;
-      });
+  const bool read = vemo::schedule::ForEachStoredTask(kListSource, [&](PVEMO_SCHED_TASK made) {
+    const Task task(made);
+    line_failed = !vemo::schedule::AddTaskLine(*task, lines);
+    return !line_failed;
+  });
   if (line_failed) {
     return Lines::kLineFailed;
   }

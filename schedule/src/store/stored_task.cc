@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/error.h"
+#include "core/file_status.h"
 #include "core/log.h"
+#include "core/section_reader.h"
 #include "schedule/date.h"
 
 namespace vemo::schedule {
@@ -70,6 +73,25 @@ StoredTask ReadStoredTask(const char* name, const VEMO_SZ_HASH* entries, const c
   }
   *task = record;
   return StoredTask::kTask;
+}
+
+bool ForEachStoredTask(const char* source, const std::function<bool(PVEMO_SCHED_TASK)>& take) {
+  if (VLIBCFileExist(VEMO_SCHED_CONF_TMP) != 1) {
+    return true;
+  }
+  return core::ForEachSection(
+      VEMO_SCHED_CONF_TMP, [&](const std::string& name, core::SzHash* entries) {
+        PVEMO_SCHED_TASK task = nullptr;
+        switch (ReadStoredTask(name.c_str(), entries->get(), source, &task)) {
+          case StoredTask::kTask:
+            return take(task);
+          case StoredTask::kNoTask:
+            return true;
+          case StoredTask::kFailed:
+            break;
+        }
+        return false;
+      });
 }
 
 }  // namespace vemo::schedule

@@ -77,7 +77,7 @@ bool ReadWhole(const std::string& path, std::string* out) {
   }
   out->clear();
   char buffer[65536];
-  ssize_t n;
+  ssize_t n = 0;
   while ((n = read(fd.get(), buffer, sizeof buffer)) > 0) {
     out->append(buffer, static_cast<size_t>(n));
   }
@@ -234,7 +234,8 @@ bool ReadFolderRecord(const std::string& record, FolderNames* out) {
   }
   size_t begin = 0;
   bool first = true;
-  for (size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
+  for (size_t end = text.find('\n'); end != std::string::npos;
+       begin = end + 1, end = text.find('\n', begin)) {
     const std::string_view line = std::string_view(text).substr(begin, end - begin);
     if (first) {
       out->path = Unescape(line);

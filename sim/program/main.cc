@@ -100,16 +100,19 @@ class RootSession {
 // VEMO_SYSROOT names the root being made).
 class HostSession {
  public:
-  HostSession() {
-    const char* syslog = std::getenv("VEMO_SYSLOG_FILE");
-    env_ = vemo::platform::NewApplianceEnv(syslog == nullptr ? "" : syslog);
-    previous_ = vemo::platform::Env::Install(env_.get());
-  }
+  HostSession()
+      : env_(vemo::platform::NewApplianceEnv(SyslogFile())),
+        previous_(vemo::platform::Env::Install(env_.get())) {}
   ~HostSession() { vemo::platform::Env::Install(previous_); }
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
 
  private:
+  static std::string SyslogFile() {
+    const char* syslog = std::getenv("VEMO_SYSLOG_FILE");
+    return syslog == nullptr ? "" : syslog;
+  }
+
   std::unique_ptr<vemo::platform::Env> env_;
   vemo::platform::Env* previous_ = nullptr;
 };

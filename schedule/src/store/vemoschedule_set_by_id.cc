@@ -25,7 +25,7 @@ class Content {
   Content() : out_(fopencookie(&text_, "w", {nullptr, Append, nullptr, nullptr})) {}
   ~Content() {
     if (out_ != nullptr) {
-      std::fclose(out_);
+      (void)std::fclose(out_);  // nothing reads the text any more
     }
   }
   Content(const Content&) = delete;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <array>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -80,7 +81,7 @@ bool FileCksum(const vemo::platform::Path& path, char* crc, char* length) {
   for (unsigned long long n = bytes; n != 0; n >>= 8) {
     sum = AddByte(sum, static_cast<unsigned char>(n & 0xFF));
   }
-  std::snprintf(crc, 16, "%lu", static_cast<unsigned long>(~sum));
+  std::snprintf(crc, 16, "%" PRIu32, static_cast<uint32_t>(~sum));
   std::snprintf(length, 16, "%llu", bytes);
   return true;
 }

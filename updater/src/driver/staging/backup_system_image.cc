@@ -70,7 +70,7 @@ int CopyInto(const char* file, const Path& target) {
     return 1;
   }
   char block[65536];
-  for (ssize_t n; (n = source.Read(block, sizeof block)) != 0;) {
+  for (ssize_t n = source.Read(block, sizeof block); n != 0; n = source.Read(block, sizeof block)) {
     if (n < 0 || out.WriteAll(block, static_cast<size_t>(n)) != 0) {
       return 1;
     }
@@ -83,7 +83,7 @@ int CopyInto(const char* file, const Path& target) {
 // is made by "/bin/mkdir -p", whose permission bits follow the umask.
 void CopyImage(const char* files, int count, const std::string& destination) {
   const Path target_path = Path::Appliance(destination);
-  const std::string target = target_path.str();
+  const std::string& target = target_path.str();
   int code = vemo::platform::RemoveTree(target_path) == 0 ? 0 : 1;
   if (code != 0) {
     vemo::Log(LOG_ERR, "%s:%d fail to clear vemo boot folder (%s). WEXITSTATUS()=%d", kSource,

@@ -52,7 +52,7 @@ void AddInherit(const std::string& appliance_path) {
   std::string edited;
   size_t from = 0;
   bool added = false;
-  for (size_t at; (at = text.find(kRule, from)) != std::string::npos;) {
+  for (size_t at = text.find(kRule); at != std::string::npos; at = text.find(kRule, from)) {
     at += sizeof kRule - 1;
     edited.append(text, from, at - from);
     if (!FollowedByInherit(text, at)) {

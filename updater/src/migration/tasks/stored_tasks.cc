@@ -16,7 +16,12 @@ bool SameSchedule(const VEMO_SCHED_TASK& a, const VEMO_SCHED_TASK& b) {
 
 // Frees a list of stored tasks.
 struct TaskList {
+  TaskList() = default;
   ~TaskList() { VEMOSchedTaskListFree(&head); }
+  TaskList(const TaskList&) = delete;
+  TaskList& operator=(const TaskList&) = delete;
+  TaskList(TaskList&&) = delete;
+  TaskList& operator=(TaskList&&) = delete;
   PVEMO_SCHED_TASK head = nullptr;
 };
 

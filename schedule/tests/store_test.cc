@@ -68,10 +68,10 @@ TEST_F(StoreTest, TheFirstTaskMakesTheStore) {
   EXPECT_STREQ(read->NextTriggerTime, "2013-05-15 11:30");
 }
 
-// A change rewrites the store's section and the crontab's line of one task only: after
-// each change of the first, a middle or the last task, the store is what the section
-// writers make of it and the crontab is what a whole synchronisation writes.
-TEST_F(StoreTest, AChangeRewritesOneSectionAndOneCrontabLine) {
+// A change rewrites the store's section of one task only: after each change of the
+// first, a middle or the last task, the store is what the section writers make of it and
+// the crontab is what a whole synchronisation writes.
+TEST_F(StoreTest, AChangeRewritesOneSectionAndTheCrontabAsASynchronisation) {
   const char* shadow = "/tmp/shadow";
   root_.Write("/etc/crontab",
               "# system lines\n"
@@ -138,6 +138,36 @@ TEST_F(StoreTest, AChangeRewritesOneSectionAndOneCrontabLine) {
     ASSERT_EQ(created->ID, made);
     expect_same(made, created.get(), "create " + std::to_string(made));
   }
+}
+
+// A power loss between a change's store and its crontab leaves a line stale or missing;
+// the next change, of any task, brings every line back in line with the store.
+TEST_F(StoreTest, TheNextChangeMendsLinesAPowerLossLeftBehind) {
+  root_.Write(VEMO_SCHED_CONF_TMP, Section(1, "run hour=7\n") + Section(2));
+  root_.Write(VEMO_SCHED_CONF, root_.Read(VEMO_SCHED_CONF_TMP));
+  root_.Write("/etc/crontab", "30\t2\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=1\n");
+  Task task = NewTask("/bin/true");
+  ASSERT_EQ(VEMOSchedTaskCreate(task.get()), 0);
+  EXPECT_EQ(root_.Read("/etc/crontab"),
+            "30\t7\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=1\n"
+            "30\t2\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=2\n"
+            "30\t2\t*\t*\t*\troot\t/tmp/vemoschedtask --run id=3\n");
+}
+
+// A task leaves the crontab before the store: a removal whose crontab cannot be
+// rewritten keeps the task stored, never a line without its task.
+TEST_F(StoreTest, ARemovalThatCannotReachTheCrontabKeepsTheTask) {
+  root_.Write(VEMO_SCHED_CONF_TMP, Section(1));
+  root_.Write(VEMO_SCHED_CONF, Section(1));
+  ASSERT_EQ(vemoschedule_sync(), 0);
+  const std::string crontab = root_.Read("/etc/crontab");
+  simulation_.reset();
+  root_.Write("/.sim.conf", root_.Read("/.sim.conf") + "fault.fs.erofs=/etc\n");
+  simulation_ = std::make_unique<vemo::testing::ScopedSimulation>(root_);
+  EXPECT_EQ(vemoschedule_remove(1), -1);
+  EXPECT_EQ(root_.Read("/etc/crontab"), crontab);
+  EXPECT_EQ(root_.Read(VEMO_SCHED_CONF), Section(1));
+  EXPECT_EQ(root_.Read(VEMO_SCHED_CONF_TMP), Section(1));
 }
 
 TEST_F(StoreTest, RemovingAnIdThatIsNotStoredChangesNothing) {

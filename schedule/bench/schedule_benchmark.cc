@@ -8,7 +8,6 @@
 //   child process whose peak resident memory growth is reported (counter "peak_kib").
 // Run: build/schedule/schedule_benchmark
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "getline_sections.h"
 #include "schedule/backend.h"
 #include "schedule/task.h"
+#include "synced_floors.h"
 #include "test_root.h"
 
 namespace {
@@ -85,11 +85,9 @@ void BM_AppendFsync(benchmark::State& state) {
   auto root = NewRoot();
   const std::string path = root->Host("/etc/crontab");
   for (auto _ : state) {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
-    if (fd < 0 || write(fd, kCrontab, sizeof kCrontab - 1) < 0 || fsync(fd) != 0) {
+    if (!vemo::testing::AppendSynced(path, kCrontab)) {
       state.SkipWithError("appending failed");
     }
-    close(fd);
   }
 }
 BENCHMARK(BM_AppendFsync)->Unit(benchmark::kMillisecond);
@@ -100,22 +98,13 @@ BENCHMARK(BM_AppendFsync)->Unit(benchmark::kMillisecond);
 void BM_ThreeSyncedRewrites(benchmark::State& state) {
   auto root = NewRoot();
   const std::string content = StoreText(static_cast<int>(state.range(0)));
-  const std::vector<std::pair<std::string, std::string>> files = {
-      {root->Host(VEMO_SCHED_CONF), root->Host("/usr/vemo/etc")},
-      {root->Host(VEMO_SCHED_CONF_TMP), root->Host("/tmp")},
-      {root->Host("/etc/crontab"), root->Host("/etc")}};
+  const std::string files[] = {root->Host(VEMO_SCHED_CONF), root->Host(VEMO_SCHED_CONF_TMP),
+                               root->Host("/etc/crontab")};
   for (auto _ : state) {
-    for (const auto& [path, folder] : files) {
-      const std::string temp = path + ".new";
-      const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-      if (fd < 0 || dir < 0 ||
-          write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()) ||
-          fsync(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0 || fsync(dir) != 0) {
+    for (const std::string& path : files) {
+      if (!vemo::testing::RewriteSynced(path, content)) {
         state.SkipWithError("rewriting failed");
       }
-      close(fd);
-      close(dir);
     }
   }
 }

@@ -9,9 +9,7 @@
 // VEMO_MIGRATION_ROOT names the appliance root, copied afresh for every run
 // (scripts/bench makes it with scripts/old_configuration.sh); VEMO_MIGRATION_UPDATER
 // names the updater to run (default: the one built beside this program).
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "synced_floors.h"
 #include "test_root.h"
 
 namespace {
@@ -101,19 +100,6 @@ void BM_UpdaterWithoutSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdaterWithoutSteps)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Rewrites `path` whole with `content`: false when a call failed.
-bool Rewrite(const std::string& path, const std::string& content, int folder) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    return false;
-  }
-  const bool written =
-      write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
-      fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-  return close(fd) == 0 && written && rename(temp.c_str(), path.c_str()) == 0 && fsync(folder) == 0;
-}
-
 void BM_RewriteFloor(benchmark::State& state) {
   const std::string template_root = TemplateRoot();
   if (template_root.empty()) {
@@ -136,20 +122,17 @@ void BM_RewriteFloor(benchmark::State& state) {
     contents.push_back(vemo::testing::ReadHostFile(template_root + file));
     vemo::testing::WriteHostFile(root.Host(file), contents.back());
   }
-  const int etc = open(root.Host("/etc").c_str(), O_RDONLY | O_DIRECTORY);
   for (auto _ : state) {
     const double start = OwnCpuSeconds();
     for (int i = 0; i < kRewrites; ++i) {
       const size_t file = static_cast<size_t>(i) % contents.size();
-      // Every file's folder is synced as "/etc" is: the cost is the same.
-      if (!Rewrite(root.Host(kFiles[file]), contents[file], etc)) {
+      if (!vemo::testing::RewriteSynced(root.Host(kFiles[file]), contents[file])) {
         state.SkipWithError("a rewrite failed");
         break;
       }
     }
     state.SetIterationTime(OwnCpuSeconds() - start);
   }
-  close(etc);
 }
 BENCHMARK(BM_RewriteFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
